@@ -1,0 +1,162 @@
+#include "ColorSpace.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "GamutTable.h"
+#include "MatrixInverse.h"
+#include "Misc/AssertionMacros.h"
+
+namespace Vesk::Color
+{
+
+static_assert(std::is_trivially_copyable_v<FColorSpace>, "FColorSpace is copied as plain bytes");
+
+namespace
+{
+using Math::TMatrix;
+using Math::TVector2;
+
+// sRGB / BT.709 primaries with the D65 white.
+constexpr double SRGBReference[8] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290};
+
+bool ChromaticitiesEqual(const FColorSpaceChromaticities& A, const FColorSpaceChromaticities& B, double Tolerance)
+{
+	// Order: red x, red y, green x, ..., white y; false at the first miss.
+	for (int Index = 0; Index < 4; ++Index)
+	{
+		if (!(std::fabs(A[Index].X - B[Index].X) <= Tolerance) || !(std::fabs(A[Index].Y - B[Index].Y) <= Tolerance))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool PassesSRGBTest(const FColorSpaceChromaticities& C)
+{
+	FColorSpaceChromaticities Reference;
+	for (int Index = 0; Index < 4; ++Index)
+	{
+		Reference[Index] = {SRGBReference[2 * Index], SRGBReference[2 * Index + 1]};
+	}
+	return ChromaticitiesEqual(C, Reference, 1.e-7);
+}
+}  // namespace
+
+FColorSpace::FColorSpace(const TVector2<double>& InRed, const TVector2<double>& InGreen,
+                         const TVector2<double>& InBlue, const TVector2<double>& InWhite)
+{
+	Chromaticities[0] = InRed;
+	Chromaticities[1] = InGreen;
+	Chromaticities[2] = InBlue;
+	Chromaticities[3] = InWhite;
+	bIsSRGB = PassesSRGBTest(Chromaticities);
+	RgbToXYZ = CalcRgbToXYZ();
+	XYZToRgb = Private::InverseWithIdentityFallback(RgbToXYZ);
+}
+
+FColorSpace::FColorSpace(EColorSpace ColorSpaceType)
+{
+	// Same derivation as the chromaticity constructor; only the flag differs:
+	// it comes from the enumerator, not from a tolerance test.
+	Chromaticities = MakeChromaticities(ColorSpaceType);
+	bIsSRGB = ColorSpaceType == EColorSpace::SRGB;
+	RgbToXYZ = CalcRgbToXYZ();
+	XYZToRgb = Private::InverseWithIdentityFallback(RgbToXYZ);
+}
+
+FColorSpaceChromaticities FColorSpace::MakeChromaticities(EColorSpace ColorSpaceType)
+{
+	FColorSpaceChromaticities Result;
+	for (TVector2<double>& Entry : Result)
+	{
+		Entry = TVector2<double>::ZeroVector;
+	}
+
+	const unsigned Value = static_cast<uint8>(ColorSpaceType);
+	if (Value >= static_cast<unsigned>(EColorSpace::Max))
+	{
+		if (FDebug::CheckVerifyFailedImpl("!\"Enclosing block should never be called\"", __FILE__, __LINE__,
+		                                  VESK_RETURN_ADDRESS(), u""))
+		{
+			VESK_DEBUG_BREAK();
+		}
+		return Result;
+	}
+	if (ColorSpaceType == EColorSpace::None)
+	{
+		return Result;
+	}
+
+	const Private::FGamutChromaticities& Row = Private::GamutTable[Value];
+	Result[0] = {Row.Red[0], Row.Red[1]};
+	Result[1] = {Row.Green[0], Row.Green[1]};
+	Result[2] = {Row.Blue[0], Row.Blue[1]};
+	Result[3] = {Row.White[0], Row.White[1]};
+	return Result;
+}
+
+TMatrix<double> FColorSpace::CalcRgbToXYZ() const
+{
+	// With P the primaries' xyz as rows and W the white's XYZ at Y = 1, find
+	// per-primary scales S with S x P = W, i.e. S = W x P^-1; then row i of
+	// the result is S_i times row i of P, so RGB (1, 1, 1) maps to W.
+	const double Xr = Chromaticities[0].X, Yr = Chromaticities[0].Y;
+	const double Xg = Chromaticities[1].X, Yg = Chromaticities[1].Y;
+	const double Xb = Chromaticities[2].X, Yb = Chromaticities[2].Y;
+	const double Xw = Chromaticities[3].X, Yw = Chromaticities[3].Y;
+
+	const TMatrix<double> P = {{
+		{Xr, Yr, (1.0 - Xr) - Yr, 0.0},
+		{Xg, Yg, (1.0 - Xg) - Yg, 0.0},
+		{Xb, Yb, (1.0 - Xb) - Yb, 0.0},
+		{0.0, 0.0, 0.0, 1.0},
+	}};
+	const TMatrix<double> Q = Private::InverseWithIdentityFallback(P);
+
+	const double Wx = Xw / Yw;
+	const double Wy = 1.0;
+	const double Wz = ((1.0 - Xw) - Yw) / Yw;
+
+	double S[3];
+	for (int Col = 0; Col < 3; ++Col)
+	{
+		S[Col] = ((Wx * Q.M[0][Col] + Wy * Q.M[1][Col]) + Wz * Q.M[2][Col]) + 0.0 * Q.M[3][Col];
+	}
+
+	TMatrix<double> Result = TMatrix<double>::Identity;
+	for (int Row = 0; Row < 3; ++Row)
+	{
+		Result.M[Row][0] = S[Row] * P.M[Row][0];
+		Result.M[Row][1] = S[Row] * P.M[Row][1];
+		Result.M[Row][2] = S[Row] * P.M[Row][2];
+		Result.M[Row][3] = 0.0;
+	}
+	return Result;
+}
+
+bool FColorSpace::Equals(const FColorSpace& Other, double Tolerance) const
+{
+	return ChromaticitiesEqual(Chromaticities, Other.Chromaticities, Tolerance);
+}
+
+bool FColorSpace::Equals(const FColorSpaceChromaticities& Other, double Tolerance) const
+{
+	return ChromaticitiesEqual(Chromaticities, Other, Tolerance);
+}
+
+float FColorSpace::GetLuminance(const FLinearColor& Color) const
+{
+	const double Y = (static_cast<double>(Color.R) * RgbToXYZ.M[0][1] + static_cast<double>(Color.G) * RgbToXYZ.M[1][1]) +
+	                 static_cast<double>(Color.B) * RgbToXYZ.M[2][1];
+	return static_cast<float>(Y);
+}
+
+FLinearColor FColorSpace::GetLuminanceFactors() const
+{
+	const Math::TVector<double> Factors = {RgbToXYZ.M[0][1], RgbToXYZ.M[1][1], RgbToXYZ.M[2][1]};
+	return FLinearColor(Factors);
+}
+
+}  // namespace Vesk::Color

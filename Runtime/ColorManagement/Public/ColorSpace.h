@@ -1,0 +1,117 @@
+// RGB color spaces described by CIE 1931 xy chromaticities, the standard
+// gamuts, the process-wide working color space and black-body colors.
+#pragma once
+
+#include "ColorManagementExport.h"
+#include "Containers/StaticArray.h"
+#include "Math/LinearColor.h"
+#include "Math/Matrix.h"
+#include "Math/Vector.h"
+
+namespace Vesk::Color
+{
+
+/// The standard gamuts. 8-bit; values 15 to 255 name no gamut and are a
+/// programming error where a gamut is looked up.
+enum class EColorSpace : uint8
+{
+	None = 0,
+	SRGB = 1,
+	Rec2020 = 2,
+	AcesAP0 = 3,
+	AcesAP1 = 4,
+	P3DCI = 5,
+	P3D65 = 6,
+	RedWideGamut = 7,
+	SonySGamut3 = 8,
+	SonySGamut3Cine = 9,
+	ArriWideGamut = 10,
+	CanonCinemaGamut = 11,
+	GoProProtuneNative = 12,
+	PanasonicVGamut = 13,
+	PlasaE154 = 14,
+	Max = 15,  ///< number of gamut values, not a gamut
+};
+
+/// Red, green, blue primary and white point, each CIE xy (x in X, y in Y).
+using FColorSpaceChromaticities = TStaticArray<Math::TVector2<double>, 4, 8>;
+
+/// An RGB color space: four chromaticities and the two matrices derived from
+/// them. A plain value: trivially copyable, owns nothing.
+///
+/// Matrices use the row-vector convention, (X, Y, Z, 1) = (R, G, B, 1) x
+/// RgbToXYZ; row i of RgbToXYZ is the XYZ of primary i at unit intensity.
+class FColorSpace
+{
+public:
+	/// Builds a space from red, green and blue primaries and the white point,
+	/// each (x, y). Not validated: degenerate input (white y = 0, collinear
+	/// primaries, NaN) goes through IEEE arithmetic and gives meaningless
+	/// matrices, without any report. IsSRGB() is true when all eight
+	/// coordinates lie within 1e-7 of the sRGB / BT.709 D65 set.
+	VESK_COLORMANAGEMENT_API FColorSpace(const Math::TVector2<double>& InRed, const Math::TVector2<double>& InGreen,
+	                                     const Math::TVector2<double>& InBlue, const Math::TVector2<double>& InWhite);
+
+	/// Builds the standard gamut. IsSRGB() is true exactly for SRGB. None
+	/// and invalid values give zero chromaticities (invalid values also make
+	/// one assertion report, from MakeChromaticities).
+	VESK_COLORMANAGEMENT_API explicit FColorSpace(EColorSpace ColorSpaceType);
+
+	/// The chromaticities of a standard gamut: red, green, blue, white. None
+	/// gives four (0, 0); a value of 15 or more makes one assertion report
+	/// and also gives four (0, 0).
+	VESK_COLORMANAGEMENT_API static FColorSpaceChromaticities MakeChromaticities(EColorSpace ColorSpaceType);
+
+	/// The process-wide working color space: sRGB at load; on the first call
+	/// of the process it is read once from the "/Script/Engine.RendererSettings"
+	/// section of the engine configuration, unless SetWorking came first.
+	/// The same object on every call; later SetWorking calls show through it.
+	VESK_COLORMANAGEMENT_API static const FColorSpace& GetWorking();
+
+	/// Replaces the working color space as a whole. Not synchronised: it must
+	/// not overlap another thread's use of the working color space.
+	VESK_COLORMANAGEMENT_API static void SetWorking(FColorSpace ColorSpace);
+
+	/// The RGB-to-XYZ matrix of the stored chromaticities, computed anew.
+	VESK_COLORMANAGEMENT_API Math::TMatrix<double> CalcRgbToXYZ() const;
+
+	/// True when all eight coordinates (red x, red y, ..., white y) differ from
+	/// Other's by at most Tolerance. Matrices and the sRGB flag are not
+	/// compared. NaN on either side, or a negative tolerance, gives false.
+	VESK_COLORMANAGEMENT_API bool Equals(const FColorSpace& Other, double Tolerance = 1.e-7) const;
+	VESK_COLORMANAGEMENT_API bool Equals(const FColorSpaceChromaticities& Other, double Tolerance = 1.e-7) const;
+
+	bool IsSRGB() const { return bIsSRGB; }
+
+	/// Luminance Y of a linear color of this space: R, G, B widened to double,
+	/// weighted by column 1 of RgbToXYZ, summed red first, rounded once.
+	/// Alpha is ignored; no transfer function is applied.
+	VESK_COLORMANAGEMENT_API float GetLuminance(const FLinearColor& Color) const;
+
+	/// Luminance weights of R, G and B (column 1 of RgbToXYZ) in single
+	/// precision; alpha 1.
+	VESK_COLORMANAGEMENT_API FLinearColor GetLuminanceFactors() const;
+
+	/// Linear color in this space of a black-body radiator at Temperature
+	/// kelvin (Krystek's approximation of the Planckian locus), with
+	/// luminance 1 and alpha exactly 1. The temperature is clamped to
+	/// [1000, 15000]; NaN is taken as 15000. No chromatic adaptation: the
+	/// channels may be negative or above 1.
+	VESK_COLORMANAGEMENT_API FLinearColor MakeFromColorTemperature(float Temperature) const;
+
+	const FColorSpaceChromaticities& GetChromaticities() const { return Chromaticities; }
+	const Math::TVector2<double>& GetRedChromaticity() const { return Chromaticities[0]; }
+	const Math::TVector2<double>& GetGreenChromaticity() const { return Chromaticities[1]; }
+	const Math::TVector2<double>& GetBlueChromaticity() const { return Chromaticities[2]; }
+	const Math::TVector2<double>& GetWhiteChromaticity() const { return Chromaticities[3]; }
+	const Math::TMatrix<double>& GetRgbToXYZ() const { return RgbToXYZ; }
+	const Math::TMatrix<double>& GetXYZToRgb() const { return XYZToRgb; }
+
+private:
+	FColorSpaceChromaticities Chromaticities;
+	Math::TMatrix<double> RgbToXYZ;
+	Math::TMatrix<double> XYZToRgb;
+	bool bIsSRGB;
+};
+
+}  // namespace Vesk::Color

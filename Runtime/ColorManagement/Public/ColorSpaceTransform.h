@@ -1,0 +1,51 @@
+// Transforms that carry linear RGBA from one color space to another, with
+// optional chromatic adaptation between their white points.
+#pragma once
+
+#include "ColorManagementExport.h"
+#include "ColorSpace.h"
+
+namespace Vesk::Color
+{
+
+/// How white points are adapted. 8-bit; values above 2 mean no adaptation.
+enum class EChromaticAdaptationMethod : uint8
+{
+	None = 0,
+	Bradford = 1,
+	CAT02 = 2,
+};
+
+/// One 4x4 double matrix applied to linear colors as row vectors:
+/// (R, G, B, A)' = (R, G, B, A) x M. A plain value type.
+class FColorSpaceTransform
+{
+public:
+	/// Source RGB -> XYZ [-> adaptation] -> target RGB. With a method other
+	/// than None and white points (derived from the matrices) more than 1e-7
+	/// apart in X, Y or Z, the adaptation matrix goes between the two.
+	VESK_COLORMANAGEMENT_API FColorSpaceTransform(const FColorSpace& Source, const FColorSpace& Target,
+	                                              EChromaticAdaptationMethod Method = EChromaticAdaptationMethod::Bradford);
+
+	/// A transform with exactly this matrix; nothing is validated.
+	VESK_COLORMANAGEMENT_API explicit FColorSpaceTransform(Math::TMatrix<double> Matrix);
+
+	/// The color times the matrix in double, rounded once per channel. Alpha
+	/// is the fourth component. Nothing is clamped; NaN and infinities follow
+	/// IEEE rules (an infinity times a zero element gives NaN).
+	VESK_COLORMANAGEMENT_API FLinearColor Apply(const FLinearColor& Color) const;
+
+	/// The adaptation matrix (row-vector form) taking XYZ under SourceWhite to
+	/// XYZ under TargetWhite: (M x D) x M^-1 with M the cone-response matrix
+	/// and D the diagonal of target over source cone responses. Methods other
+	/// than Bradford and CAT02 give the identity.
+	VESK_COLORMANAGEMENT_API static Math::TMatrix<double> CalcChromaticAdaptionMatrix(
+	    Math::TVector<double> SourceWhite, Math::TVector<double> TargetWhite, EChromaticAdaptationMethod Method);
+
+	const Math::TMatrix<double>& GetMatrix() const { return Matrix; }
+
+private:
+	Math::TMatrix<double> Matrix;
+};
+
+}  // namespace Vesk::Color

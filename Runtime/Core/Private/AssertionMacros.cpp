@@ -1,0 +1,96 @@
+#include "Misc/AssertionMacros.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Templates/Function.h"
+
+namespace Vesk
+{
+
+namespace
+{
+std::atomic<uint64> GReportCount{0};
+std::atomic<FAssertionHandler> GHandler{nullptr};
+
+bool DefaultAssertionHandler(const FAssertionReport& Report)
+{
+	std::fprintf(stderr, "Assertion failed: %s [File:%s] [Line: %d] ", Report.Expression, Report.File, Report.Line);
+	WriteTCharToStderr(Report.Message);
+	std::fputc('\n', stderr);
+	std::fflush(stderr);
+	return FDebug::IsDebuggerPresent();
+}
+}  // namespace
+
+void WriteTCharToStderr(const TCHAR* Text)
+{
+	if (Text == nullptr)
+	{
+		return;
+	}
+	for (; *Text != 0; ++Text)
+	{
+		std::fputc(*Text < 0x80 ? static_cast<char>(*Text) : '?', stderr);
+	}
+}
+
+bool FDebug::CheckVerifyFailedImpl(const char* Expression, const char* File, int32 Line, void* ProgramCounter,
+                                   const TCHAR* Message)
+{
+	GReportCount.fetch_add(1, std::memory_order_relaxed);
+	const FAssertionReport Report = {Expression ? Expression : "", File ? File : "", Line, ProgramCounter,
+	                                 Message ? Message : u""};
+	const FAssertionHandler Handler = GHandler.load(std::memory_order_acquire);
+	return Handler ? Handler(Report) : DefaultAssertionHandler(Report);
+}
+
+FAssertionHandler FDebug::SetAssertionHandler(FAssertionHandler Handler)
+{
+	return GHandler.exchange(Handler, std::memory_order_acq_rel);
+}
+
+uint64 FDebug::GetReportCount()
+{
+	return GReportCount.load(std::memory_order_relaxed);
+}
+
+bool FDebug::IsDebuggerPresent()
+{
+	// Linux: a tracer shows as a non-zero TracerPid in /proc/self/status.
+	std::FILE* Status = std::fopen("/proc/self/status", "r");
+	if (Status == nullptr)
+	{
+		return false;
+	}
+	char Line[256];
+	bool bTraced = false;
+	while (std::fgets(Line, sizeof(Line), Status) != nullptr)
+	{
+		if (std::strncmp(Line, "TracerPid:", 10) == 0)
+		{
+			bTraced = std::atoi(Line + 10) != 0;
+			break;
+		}
+	}
+	std::fclose(Status);
+	return bTraced;
+}
+
+namespace Private
+{
+void CallUnboundTFunction(void* ProgramCounter)
+{
+	if (FDebug::CheckVerifyFailedImpl("Callable", __FILE__, __LINE__, ProgramCounter,
+	                                  u"Attempting to call an unbound TFunction!"))
+	{
+		VESK_DEBUG_BREAK();
+	}
+	std::fputs("Fatal: Attempting to call an unbound TFunction!\n", stderr);
+	std::abort();
+}
+}  // namespace Private
+
+}  // namespace Vesk

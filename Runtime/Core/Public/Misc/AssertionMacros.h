@@ -1,0 +1,56 @@
+// Assertion reports of the host.
+#pragma once
+
+#include "CoreExport.h"
+
+namespace Vesk
+{
+
+/// Everything one assertion report carries.
+struct FAssertionReport
+{
+	const char* Expression;
+	const char* File;
+	int32 Line;
+	void* ProgramCounter;
+	const TCHAR* Message;  ///< UTF-16, never null (empty when there is none)
+};
+
+/// Receives a report; returns true to ask the caller to break into the
+/// debugger. May also end the process instead of returning.
+using FAssertionHandler = bool (*)(const FAssertionReport& Report);
+
+struct FDebug
+{
+	/// Reports a failed check. The default handler writes expression, file,
+	/// line and message to standard error and returns true only when a
+	/// debugger is attached to the process. Message may be null (taken as
+	/// empty).
+	VESK_CORE_API static bool CheckVerifyFailedImpl(const char* Expression, const char* File, int32 Line,
+	                                                void* ProgramCounter, const TCHAR* Message);
+
+	/// Installs Handler (null restores the default) and returns the one
+	/// it replaces. Not synchronised with concurrent reports.
+	VESK_CORE_API static FAssertionHandler SetAssertionHandler(FAssertionHandler Handler);
+
+	/// Number of reports made since start, whatever handler took them.
+	VESK_CORE_API static uint64 GetReportCount();
+
+	/// True when a debugger (a tracer) is attached to this process.
+	VESK_CORE_API static bool IsDebuggerPresent();
+};
+
+/// Writes a UTF-16 message to standard error as UTF-8 (ASCII as is, other
+/// code units as '?'); used by the default handlers.
+VESK_CORE_API void WriteTCharToStderr(const TCHAR* Text);
+
+}  // namespace Vesk
+
+#if defined(__clang__)
+#  define VESK_DEBUG_BREAK() __builtin_debugtrap()
+#elif defined(__i386__) || defined(__x86_64__)
+#  define VESK_DEBUG_BREAK() __asm__ volatile("int3")
+#else
+#  include <csignal>
+#  define VESK_DEBUG_BREAK() ::raise(SIGTRAP)
+#endif

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need, when
+# any is missing. Safe to run again: it does nothing when all are there.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ make
+  clang-14 libclang-rt-14-dev   # sanitizer builds and libFuzzer
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libinih-dev                   # engine configuration files (INI)
+  libcli11-dev                  # command-line parsing of vesk-color
+  libxml2-utils librsvg2-bin    # checking the SVG plots in tests
+)
+# Optional comparison libraries for the benchmark suite.
+OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)
+
+missing=()
+for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do
+  [[ "$pkg" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing missing packages: ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

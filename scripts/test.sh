@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The whole test suite from a fresh clone: dependencies, the default build,
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, and the threading
+# tests under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+echo "=== default build (g++) ==="
+cmake --workflow --preset default
+
+echo "=== asan + ubsan build (clang 14) ==="
+cmake --workflow --preset asan
+
+echo "=== threading tests under tsan (clang 14) ==="
+cmake --workflow --preset tsan
