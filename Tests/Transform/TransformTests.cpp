@@ -281,7 +281,7 @@ TEST(ColorSpaceTransform, AlphaIsTheFourthComponent)
 	ExpectColorBits({1.25f, 0.5f, 0.0f, 0.75f}, FColorSpaceTransform(AlphaIntoRed).Apply({0.5f, 0.5f, 0.0f, 0.75f}));
 
 	// A real color space transform leaves alpha as it is.
-	const FColorSpaceTransform ToRec2020(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::Rec2020));
+	const FColorSpaceTransform ToRec2020{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::Rec2020)};
 	EXPECT_FLOAT_BITS(0.3f, ToRec2020.Apply({0.1f, 0.2f, 0.3f, 0.3f}).A);
 }
 
