@@ -1,11 +1,16 @@
 // Cost of a color space transform: the exported Apply against the same
-// arithmetic written inline, and the cost of building a transform.
+// arithmetic written inline, the span Apply on every instruction-set path
+// beside a memcpy of the same buffer, and the cost of building a transform.
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "ColorSpaceTransform.h"
+#include "SimdPath.h"
 
 namespace
 {
@@ -84,6 +89,88 @@ void BM_InlineMatrixLoop(benchmark::State& State)
 	State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * ColorCount));
 }
 BENCHMARK(BM_InlineMatrixLoop);
+
+// A cache-resident buffer (64 KiB of input) and one far larger than the
+// last-level cache (64 MiB), where only memory bandwidth counts.
+constexpr std::size_t SmallSpan = 4096;
+constexpr std::size_t LargeSpan = std::size_t(4) << 20;
+
+struct FSpanBuffers
+{
+	std::vector<FLinearColor> In;
+	std::vector<FLinearColor> Out;
+};
+
+// Filled and touched once, so no benchmark pays for first-touch page faults.
+FSpanBuffers& SpanBuffers()
+{
+	static FSpanBuffers Buffers = []
+	{
+		FSpanBuffers Result;
+		Result.In.resize(LargeSpan);
+		Result.Out.resize(LargeSpan);
+		const auto& Colors = TestColors();
+		for (std::size_t I = 0; I < LargeSpan; ++I)
+			Result.In[I] = Colors[I % ColorCount];
+		return Result;
+	}();
+	return Buffers;
+}
+
+// Both directions of traffic: every color is read once and written once.
+void SetSpanCounters(benchmark::State& State, std::size_t Count)
+{
+	State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * Count));
+	State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Count * 2 * sizeof(FLinearColor)));
+}
+
+void BM_SpanApply(benchmark::State& State, Color::ESimdPath Path, std::size_t Count)
+{
+	const Color::ESimdPath Previous = Color::GetSimdPath();
+	Color::SetSimdPath(Path);
+	const FColorSpaceTransform& Transform = SRGBToAcesAP1();
+	FSpanBuffers& Buffers = SpanBuffers();
+	const std::span<const FLinearColor> In(Buffers.In.data(), Count);
+	const std::span<FLinearColor> Out(Buffers.Out.data(), Count);
+	for (auto _ : State)
+	{
+		Transform.Apply(In, Out);
+		benchmark::ClobberMemory();
+	}
+	SetSpanCounters(State, Count);
+	Color::SetSimdPath(Previous);
+}
+
+void BM_Memcpy(benchmark::State& State)
+{
+	const auto Count = static_cast<std::size_t>(State.range(0));
+	FSpanBuffers& Buffers = SpanBuffers();
+	for (auto _ : State)
+	{
+		std::memcpy(Buffers.Out.data(), Buffers.In.data(), Count * sizeof(FLinearColor));
+		benchmark::ClobberMemory();
+	}
+	SetSpanCounters(State, Count);
+}
+BENCHMARK(BM_Memcpy)->ArgName("colors")->Arg(SmallSpan)->Arg(LargeSpan);
+
+// One span benchmark per path this processor supports, named
+// BM_SpanApply/<path>/colors:<count> like the fixed-argument benchmarks.
+const bool bSpanApplyRegistered = []
+{
+	constexpr const char* PathNames[] = {"scalar", "sse2", "avx2", "avx512"};
+	const auto Supported = static_cast<unsigned>(Color::GetSupportedSimdPath());
+	for (unsigned Path = 0; Path <= Supported; ++Path)
+	{
+		for (const std::size_t Count : {SmallSpan, LargeSpan})
+		{
+			const std::string Name =
+			    std::string("BM_SpanApply/") + PathNames[Path] + "/colors:" + std::to_string(Count);
+			benchmark::RegisterBenchmark(Name.c_str(), BM_SpanApply, static_cast<Color::ESimdPath>(Path), Count);
+		}
+	}
+	return true;
+}();
 
 // Arguments: source and target gamut, method. SRGB -> Rec2020 shares the
 // white, so only the white comparison is added to the unadapted product.

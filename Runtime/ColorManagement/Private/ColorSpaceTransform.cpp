@@ -2,6 +2,9 @@
 
 #include <type_traits>
 
+#include "ApplyKernels.h"
+#include "Misc/AssertionMacros.h"
+#include "RowVector.h"
 #include "WhitePoint.h"
 
 namespace Vesk::Color
@@ -43,18 +46,23 @@ FColorSpaceTransform::FColorSpaceTransform(TMatrix<double> InMatrix) : Matrix(In
 
 FLinearColor FColorSpaceTransform::Apply(const FLinearColor& Color) const
 {
-	// Widen once, form all sixteen products in double (zeros included, so an
-	// infinite channel meets a zero element and gives NaN), sum each column
-	// in row order and round to single precision once per channel.
-	const double R = Color.R;
-	const double G = Color.G;
-	const double B = Color.B;
-	const double A = Color.A;
-	const double(&M)[4][4] = Matrix.M;
-	return FLinearColor(static_cast<float>(((R * M[0][0] + G * M[1][0]) + B * M[2][0]) + A * M[3][0]),
-	                    static_cast<float>(((R * M[0][1] + G * M[1][1]) + B * M[2][1]) + A * M[3][1]),
-	                    static_cast<float>(((R * M[0][2] + G * M[1][2]) + B * M[2][2]) + A * M[3][2]),
-	                    static_cast<float>(((R * M[0][3] + G * M[1][3]) + B * M[2][3]) + A * M[3][3]));
+	return Private::MultiplyRowColor(Matrix.M, Color);
+}
+
+void FColorSpaceTransform::Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const
+{
+	if (In.size() != Out.size())
+	{
+		if (FDebug::CheckVerifyFailedImpl("In.size() == Out.size()", __FILE__, __LINE__, VESK_RETURN_ADDRESS(), u""))
+		{
+			VESK_DEBUG_BREAK();
+		}
+		return;
+	}
+	if (!In.empty())
+	{
+		Private::GetApplyKernel()(Matrix.M, In.data(), Out.data(), In.size());
+	}
 }
 
 }  // namespace Vesk::Color

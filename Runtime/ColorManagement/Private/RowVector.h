@@ -1,6 +1,7 @@
-// Row vector (X, Y, Z, 0) times a matrix of the row-vector convention.
+// Row vectors times a matrix of the row-vector convention.
 #pragma once
 
+#include "Math/LinearColor.h"
 #include "Math/Matrix.h"
 #include "Math/Vector.h"
 
@@ -18,6 +19,21 @@ inline Math::TVector<double> MultiplyRowVector(const Math::TVector<double>& V, c
 	Result.Y = ((V.X * M.M[0][1] + V.Y * M.M[1][1]) + V.Z * M.M[2][1]) + 0.0 * M.M[3][1];
 	Result.Z = ((V.X * M.M[0][2] + V.Y * M.M[1][2]) + V.Z * M.M[2][2]) + 0.0 * M.M[3][2];
 	return Result;
+}
+
+/// (R, G, B, A) x M: widened once, all sixteen products formed in double
+/// (zeros included, so an infinite channel meets a zero element and gives
+/// NaN), each column summed in row order and rounded to single precision once.
+inline FLinearColor MultiplyRowColor(const double (&M)[4][4], const FLinearColor& Color)
+{
+	const double R = Color.R;
+	const double G = Color.G;
+	const double B = Color.B;
+	const double A = Color.A;
+	return FLinearColor(static_cast<float>(((R * M[0][0] + G * M[1][0]) + B * M[2][0]) + A * M[3][0]),
+	                    static_cast<float>(((R * M[0][1] + G * M[1][1]) + B * M[2][1]) + A * M[3][1]),
+	                    static_cast<float>(((R * M[0][2] + G * M[1][2]) + B * M[2][2]) + A * M[3][2]),
+	                    static_cast<float>(((R * M[0][3] + G * M[1][3]) + B * M[2][3]) + A * M[3][3]));
 }
 
 }  // namespace Vesk::Color::Private

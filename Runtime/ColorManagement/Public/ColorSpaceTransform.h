@@ -2,6 +2,8 @@
 // optional chromatic adaptation between their white points.
 #pragma once
 
+#include <span>
+
 #include "ColorManagementExport.h"
 #include "ColorSpace.h"
 
@@ -36,6 +38,15 @@ public:
 	/// is the fourth component. Nothing is clamped; NaN and infinities follow
 	/// IEEE rules (an infinity times a zero element gives NaN).
 	VESK_COLORMANAGEMENT_API FLinearColor Apply(const FLinearColor& Color) const;
+
+	/// Out[I] = Apply(In[I]) for every I, bit for bit, whatever the length or
+	/// the alignment of either span (a float's alignment is enough). In and Out
+	/// may be the same memory (in place); partly overlapping spans are not
+	/// supported. The matrix work is vectorised for the processor (see
+	/// SimdPath.h); beside the data it allocates and touches nothing.
+	/// In.size() != Out.size() is a programming error: one assertion report
+	/// ("In.size() == Out.size()") and Out is left untouched.
+	VESK_COLORMANAGEMENT_API void Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const;
 
 	/// The adaptation matrix (row-vector form) taking XYZ under SourceWhite to
 	/// XYZ under TargetWhite: (M x D) x M^-1 with M the cone-response matrix

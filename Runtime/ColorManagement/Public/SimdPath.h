@@ -1,0 +1,37 @@
+// Which instruction set the span forms of the module use for their matrix
+// work. Every path gives the same bits; only the speed differs.
+#pragma once
+
+#include "ColorManagementExport.h"
+#include "CoreExport.h"
+
+namespace Vesk::Color
+{
+
+/// Instruction-set paths of the span Apply, slowest first. 8-bit.
+enum class ESimdPath : uint8
+{
+	Scalar = 0,  ///< one color at a time, plain double arithmetic
+	SSE2 = 1,    ///< two 128-bit halves per color (x86-64 baseline)
+	AVX2 = 2,    ///< one color per 256-bit register
+	AVX512 = 3,  ///< two colors per 512-bit register (AVX-512F)
+};
+
+/// The best path this processor (and its operating system) supports; Scalar
+/// on processors other than x86.
+VESK_COLORMANAGEMENT_API ESimdPath GetSupportedSimdPath();
+
+/// The path span calls take now. On first use it is the path named by the
+/// environment variable VESK_COLOR_SIMD ("scalar", "sse2", "avx2" or
+/// "avx512", any case), capped at GetSupportedSimdPath(); with the variable
+/// unset or holding any other text, the supported path. The first choice is
+/// made once, safely from any number of threads.
+VESK_COLORMANAGEMENT_API ESimdPath GetSimdPath();
+
+/// Makes span calls take Requested, capped at GetSupportedSimdPath() (a value
+/// above AVX512 is capped the same way), and returns the path now in effect.
+/// Safe to call from any thread; calls already running finish on the path
+/// they started with.
+VESK_COLORMANAGEMENT_API ESimdPath SetSimdPath(ESimdPath Requested);
+
+}  // namespace Vesk::Color
