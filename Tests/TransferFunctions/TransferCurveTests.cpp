@@ -236,6 +236,13 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 			continue;  // bit for bit, tested above and with the callables
 		}
 		int Failures = 0;
+		const auto Check = [&](const char* What, float Argument, float Got, double Want, double Rel, double Abs) {
+			if (!(std::fabs(Got - Want) <= Rel * std::fabs(Want) + Abs) && Failures++ < 5)
+			{
+				ADD_FAILURE() << Row.Name << " " << What << "(" << ::testing::PrintToString(Argument) << ") = "
+				              << ::testing::PrintToString(Got) << ", published " << Want;
+			}
+		};
 		for (float X : LinearGrid(Row))
 		{
 			if (Row.LowestDefined < 0.0 && Row.LowestDefined != Everywhere && X < Row.LowestDefined * 0.98)
@@ -247,25 +254,9 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 				continue;
 			}
 			const double WantEncoded = Row.PublishedEncode(X);
-			const float Encoded = Color::Encode(Row.Encoding, X);
-			const double EncodeRatio =
-			    std::fabs(Encoded - WantEncoded) / (Row.EncodeRel * std::fabs(WantEncoded) + Row.EncodeAbs);
-			if (!(EncodeRatio <= 1.0) && Failures++ < 5)
-			{
-				ADD_FAILURE() << Row.Name << " encode(" << ::testing::PrintToString(X) << ") = " << Encoded
-				              << ", published " << WantEncoded;
-			}
-
+			Check("encode", X, Color::Encode(Row.Encoding, X), WantEncoded, Row.EncodeRel, Row.EncodeAbs);
 			const float Y = static_cast<float>(WantEncoded);
-			const double WantDecoded = Row.PublishedDecode(Y);
-			const float Decoded = Color::Decode(Row.Encoding, Y);
-			const double DecodeRatio =
-			    std::fabs(Decoded - WantDecoded) / (Row.DecodeRel * std::fabs(WantDecoded) + Row.DecodeAbs);
-			if (!(DecodeRatio <= 1.0) && Failures++ < 5)
-			{
-				ADD_FAILURE() << Row.Name << " decode(" << ::testing::PrintToString(Y) << ") = " << Decoded
-				              << ", published " << WantDecoded;
-			}
+			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(Y), Row.DecodeRel, Row.DecodeAbs);
 		}
 		EXPECT_EQ(Failures, 0) << Row.Name;
 	}

@@ -189,60 +189,90 @@ float Gamma26Decode(float Encoded)
 }
 
 /*
- * Cineon 10-bit printing density. Black at code 95, white at code 685, 300
- * codes per decade; the encoded value is the code divided by 1023. Linear 1
- * encodes to exactly 685 / 1023, linear 0 to 95 / 1023 within rounding.
- * The black offset is 10^((95 - 685) / 300) evaluated in single precision
- * (the correctly rounded value would be 0.010797752); the gain is 1 minus it.
- * The logarithm reaches 0 at x = -offset / gain: -inf there, NaN below. The
- * decode is defined everywhere (encoded 0 gives about -0.00565). NaN gives
- * NaN.
+ * Code-value logs: a logarithm of a black-offset linear value, scaled to
+ * codes and normalised by 1023. Cineon and REDlog share this form and differ
+ * only in their numbers, each kept with its curve below. The black offset
+ * lifts linear 0 onto the logarithm and the gain (1 minus the offset) keeps
+ * linear 1 at the white code: Gain * 1 + Offset is exactly 1 in float for
+ * both, so linear 1 gives logf(1) = 0 and encodes to exactly WhiteCode /
+ * CodeScale. The logarithm reaches 0 at x = -Offset / Gain: -inf there, NaN
+ * below. The decode is defined everywhere. NaN gives NaN.
  */
 namespace
 {
-constexpr float CineonGain = 0.98920226f;
-constexpr float CineonOffset = 0.010797751f;
-constexpr float CineonCodesPerDecade = 300.0f;
-constexpr float CineonWhiteCode = 685.0f;
-constexpr float CineonCodeScale = 1023.0f;
+struct FCodeLog
+{
+	float Gain;
+	float Offset;
+	float CodesPerDecade;
+	float WhiteCode;
+	float CodeScale;
+};
+
+float CodeLogEncode(float Linear, const FCodeLog& Curve)
+{
+	return (Log10(Linear * Curve.Gain + Curve.Offset) * Curve.CodesPerDecade + Curve.WhiteCode) / Curve.CodeScale;
+}
+
+float CodeLogDecode(float Encoded, const FCodeLog& Curve)
+{
+	return (powf(10.0f, (Encoded * Curve.CodeScale - Curve.WhiteCode) / Curve.CodesPerDecade) - Curve.Offset) /
+	       Curve.Gain;
+}
+}  // namespace
+
+/*
+ * Cineon 10-bit printing density. Black at code 95, white at code 685, 300
+ * codes per decade. Linear 1 encodes to exactly 685 / 1023, linear 0 to
+ * 95 / 1023 within rounding; encoded 0 decodes to about -0.00565.
+ * The black offset is 10^((95 - 685) / 300) evaluated in single precision
+ * (the correctly rounded value would be 0.010797752).
+ */
+namespace
+{
+constexpr FCodeLog Cineon = {
+	/* Gain */ 0.98920226f,
+	/* Offset */ 0.010797751f,
+	/* CodesPerDecade */ 300.0f,
+	/* WhiteCode */ 685.0f,
+	/* CodeScale */ 1023.0f,
+};
 }  // namespace
 
 float CineonEncode(float Linear)
 {
-	return (Log10(Linear * CineonGain + CineonOffset) * CineonCodesPerDecade + CineonWhiteCode) / CineonCodeScale;
+	return CodeLogEncode(Linear, Cineon);
 }
 
 float CineonDecode(float Encoded)
 {
-	return (powf(10.0f, (Encoded * CineonCodeScale - CineonWhiteCode) / CineonCodesPerDecade) - CineonOffset) /
-	       CineonGain;
+	return CodeLogDecode(Encoded, Cineon);
 }
 
 /*
- * REDlog. 511 codes per decade, white at code 1023; the encoded value is the
- * code divided by 1023. Linear 1 encodes to exactly 1 and back; linear 0
- * encodes to 0 within rounding. The black offset is 10^(-1023 / 511), the
- * gain 1 minus it. The logarithm reaches 0 at x = -offset / gain: -inf
- * there, NaN below. NaN gives NaN.
+ * REDlog. 511 codes per decade, white at code 1023, so linear 1 encodes to
+ * exactly 1 and back; linear 0 encodes to 0 within rounding. The black
+ * offset is 10^(-1023 / 511).
  */
 namespace
 {
-constexpr float RedLogGain = 0.99004495f;
-constexpr float RedLogOffset = 0.009955041f;
-constexpr float RedLogCodesPerDecade = 511.0f;
-constexpr float RedLogWhiteCode = 1023.0f;
-constexpr float RedLogCodeScale = 1023.0f;
+constexpr FCodeLog RedLog = {
+	/* Gain */ 0.99004495f,
+	/* Offset */ 0.009955041f,
+	/* CodesPerDecade */ 511.0f,
+	/* WhiteCode */ 1023.0f,
+	/* CodeScale */ 1023.0f,
+};
 }  // namespace
 
 float RedLogEncode(float Linear)
 {
-	return (Log10(Linear * RedLogGain + RedLogOffset) * RedLogCodesPerDecade + RedLogWhiteCode) / RedLogCodeScale;
+	return CodeLogEncode(Linear, RedLog);
 }
 
 float RedLogDecode(float Encoded)
 {
-	return (powf(10.0f, (Encoded * RedLogCodeScale - RedLogWhiteCode) / RedLogCodesPerDecade) - RedLogOffset) /
-	       RedLogGain;
+	return CodeLogDecode(Encoded, RedLog);
 }
 
 /*
