@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "ApplyKernels.h"
-#include "Misc/AssertionMacros.h"
 #include "RowVector.h"
+#include "SpanArguments.h"
 #include "WhitePoint.h"
 
 namespace Vesk::Color
@@ -53,10 +53,7 @@ void FColorSpaceTransform::Apply(std::span<const FLinearColor> In, std::span<FLi
 {
 	if (In.size() != Out.size())
 	{
-		if (FDebug::CheckVerifyFailedImpl("In.size() == Out.size()", __FILE__, __LINE__, VESK_RETURN_ADDRESS(), u""))
-		{
-			VESK_DEBUG_BREAK();
-		}
+		Private::ReportSpanLengthMismatch(__FILE__, __LINE__, VESK_RETURN_ADDRESS());
 		return;
 	}
 	if (!In.empty())

@@ -22,6 +22,8 @@
 
 #include <math.h>
 
+#include <utility>
+
 namespace Vesk::Color::Private
 {
 
@@ -573,5 +575,51 @@ float PanasonicVLogDecode(float Encoded)
 	}
 	return powf(10.0f, (Encoded - VLogD) / VLogC) - VLogB;
 }
+
+/*
+ * The span loops. Each is instantiated on one curve of TransferCurveTable, so
+ * the call in the loop is a direct call that flatten inlines: no function
+ * pointer or callable per element, and the same curve code, hence the same
+ * bits, as the scalar forms. Nothing is vectorised across elements: powf and
+ * logf stay the C library's scalar routines.
+ */
+namespace
+{
+template <FTransferCurve Curve>
+[[gnu::flatten]] void CurveOverValues(const float* In, float* Out, std::size_t Count)
+{
+	for (std::size_t I = 0; I < Count; ++I)
+	{
+		Out[I] = Curve(In[I]);
+	}
+}
+
+template <FTransferCurve Curve>
+[[gnu::flatten]] void CurveOverColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
+{
+	for (std::size_t I = 0; I < Count; ++I)
+	{
+		// The whole color is read before any channel is written (in place).
+		const FLinearColor Color = In[I];
+		FLinearColor Result;
+		Result.R = Curve(Color.R);
+		Result.G = Curve(Color.G);
+		Result.B = Curve(Color.B);
+		Result.A = Color.A;
+		Out[I] = Result;
+	}
+}
+
+template <std::size_t... Index>
+constexpr std::array<FTransferSpanCurves, sizeof...(Index)> MakeTransferSpanTable(std::index_sequence<Index...>)
+{
+	return {{{&CurveOverValues<TransferCurveTable[Index].Encode>, &CurveOverValues<TransferCurveTable[Index].Decode>,
+	          &CurveOverColors<TransferCurveTable[Index].Encode>,
+	          &CurveOverColors<TransferCurveTable[Index].Decode>}...}};
+}
+}  // namespace
+
+constinit const std::array<FTransferSpanCurves, static_cast<unsigned>(EEncoding::Max)> TransferSpanTable =
+    MakeTransferSpanTable(std::make_index_sequence<static_cast<unsigned>(EEncoding::Max)>());
 
 }  // namespace Vesk::Color::Private

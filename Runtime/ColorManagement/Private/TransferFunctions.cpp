@@ -2,9 +2,12 @@
 // direct application to scalars and colors.
 #include "TransferFunctions.h"
 
+#include <cstring>
+
 #include "Logging/LogMacros.h"
 #include "Misc/AssertionMacros.h"
 #include "ModuleState.h"
+#include "SpanArguments.h"
 #include "TransferCurves.h"
 
 namespace Vesk::Color
@@ -38,10 +41,12 @@ constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1
 	}
 }
 
-/// The curve of one side of an encoding, or null (after the report and the
-/// log line) for an invalid encoding. ProgramCounter is the return address
-/// of the exported function that selects, so the report names its caller.
-Private::FTransferCurve SelectCurve(EEncoding Encoding, FCurveSide Side, void* ProgramCounter)
+/// One side of an encoding's row in Table (TransferCurveTable or a table
+/// derived from it), or null (after the report and the log line) for an
+/// invalid encoding. ProgramCounter is the return address of the exported
+/// function that selects, so the report names its caller.
+template <typename TTable, typename TRow, typename TEntry>
+TEntry SelectFrom(const TTable& Table, EEncoding Encoding, TEntry TRow::*Side, void* ProgramCounter)
 {
 	// Compared on the unsigned 8-bit value: whatever the caller cast into the
 	// enumeration, 17 to 255 are all invalid.
@@ -51,7 +56,38 @@ Private::FTransferCurve SelectCurve(EEncoding Encoding, FCurveSide Side, void* P
 		ReportInvalidEncoding(Value, ProgramCounter);
 		return nullptr;
 	}
-	return Private::TransferCurveTable[Value].*Side;
+	return Table[Value].*Side;
+}
+
+Private::FTransferCurve SelectCurve(EEncoding Encoding, FCurveSide Side, void* ProgramCounter)
+{
+	return SelectFrom(Private::TransferCurveTable, Encoding, Side, ProgramCounter);
+}
+
+/// The span forms: lengths first (a mismatch leaves Out untouched), then the
+/// selection, whose invalid-encoding path copies In to Out unchanged.
+template <typename TElement, typename TLoop>
+void ApplyOverSpan(EEncoding Encoding, TLoop Private::FTransferSpanCurves::*Side, std::span<const TElement> In,
+                   std::span<TElement> Out, void* ProgramCounter)
+{
+	if (In.size() != Out.size())
+	{
+		Private::ReportSpanLengthMismatch(__FILE__, __LINE__, ProgramCounter);
+		return;
+	}
+	const TLoop Loop = SelectFrom(Private::TransferSpanTable, Encoding, Side, ProgramCounter);
+	if (In.empty())
+	{
+		return;
+	}
+	if (Loop != nullptr)
+	{
+		Loop(In.data(), Out.data(), In.size());
+	}
+	else if (In.data() != Out.data())
+	{
+		std::memmove(Out.data(), In.data(), In.size_bytes());
+	}
 }
 
 /// The state of a color callable: its own copy of the scalar callable,
@@ -137,6 +173,27 @@ FLinearColor Encode(EEncoding Encoding, const FLinearColor& Color)
 FLinearColor Decode(EEncoding Encoding, const FLinearColor& Color)
 {
 	return ApplyColorFunction(GetColorDecodeFunction(Encoding), Color);
+}
+
+// The span forms run the curve's own loop: no callable and no allocation.
+void Encode(EEncoding Encoding, std::span<const float> In, std::span<float> Out)
+{
+	ApplyOverSpan(Encoding, &Private::FTransferSpanCurves::EncodeValues, In, Out, VESK_RETURN_ADDRESS());
+}
+
+void Decode(EEncoding Encoding, std::span<const float> In, std::span<float> Out)
+{
+	ApplyOverSpan(Encoding, &Private::FTransferSpanCurves::DecodeValues, In, Out, VESK_RETURN_ADDRESS());
+}
+
+void Encode(EEncoding Encoding, std::span<const FLinearColor> In, std::span<FLinearColor> Out)
+{
+	ApplyOverSpan(Encoding, &Private::FTransferSpanCurves::EncodeColors, In, Out, VESK_RETURN_ADDRESS());
+}
+
+void Decode(EEncoding Encoding, std::span<const FLinearColor> In, std::span<FLinearColor> Out)
+{
+	ApplyOverSpan(Encoding, &Private::FTransferSpanCurves::DecodeColors, In, Out, VESK_RETURN_ADDRESS());
 }
 
 }  // namespace Vesk::Color

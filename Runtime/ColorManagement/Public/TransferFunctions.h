@@ -2,6 +2,8 @@
 // callables or applied to scalars and to the R, G, B of linear colors.
 #pragma once
 
+#include <span>
+
 #include "ColorManagementExport.h"
 #include "Math/LinearColor.h"
 #include "Templates/Function.h"
@@ -79,5 +81,26 @@ VESK_COLORMANAGEMENT_API FLinearColor Encode(EEncoding Encoding, const FLinearCo
 /// The decode curve on R, G and B of Color, alpha unchanged; as the color
 /// Encode otherwise.
 VESK_COLORMANAGEMENT_API FLinearColor Decode(EEncoding Encoding, const FLinearColor& Color);
+
+/// Out[I] = Encode(Encoding, In[I]) for every value, bit for bit; the same
+/// curve code runs in one loop, with no callable and no allocation. In and
+/// Out may be the same memory (in place); partly overlapping spans are not
+/// supported. An invalid encoding is reported and logged once per call, as
+/// by the scalar form, and In is copied to Out unchanged. In.size() !=
+/// Out.size() is a programming error: one assertion report ("In.size() ==
+/// Out.size()"), no log line, and Out is left untouched.
+VESK_COLORMANAGEMENT_API void Encode(EEncoding Encoding, std::span<const float> In, std::span<float> Out);
+/// Out[I] = Decode(Encoding, In[I]); otherwise as the span Encode of values.
+VESK_COLORMANAGEMENT_API void Decode(EEncoding Encoding, std::span<const float> In, std::span<float> Out);
+
+/// Out[I] = Encode(Encoding, In[I]) for every color, bit for bit: the curve
+/// on R, G and B, alpha copied bit for bit. Unlike the single-color form it
+/// allocates nothing. In place, invalid encodings and unequal lengths as in
+/// the span Encode of values.
+VESK_COLORMANAGEMENT_API void Encode(EEncoding Encoding, std::span<const FLinearColor> In,
+                                     std::span<FLinearColor> Out);
+/// Out[I] = Decode(Encoding, In[I]); otherwise as the span Encode of colors.
+VESK_COLORMANAGEMENT_API void Decode(EEncoding Encoding, std::span<const FLinearColor> In,
+                                     std::span<FLinearColor> Out);
 
 }  // namespace Vesk::Color

@@ -1,0 +1,106 @@
+// Choosing the instruction-set path: what the processor offers, what
+// VESK_COLOR_SIMD asks for on first use, and what SetSimdPath allows.
+#include <cstdlib>
+#include <strings.h>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ColorSpaceTransform.h"
+#include "SimdPath.h"
+#include "TestSupport.h"
+
+using namespace Vesk;
+using Color::ESimdPath;
+
+namespace
+{
+unsigned Value(ESimdPath Path) { return static_cast<unsigned>(Path); }
+
+ESimdPath Lower(ESimdPath A, ESimdPath B) { return Value(A) < Value(B) ? A : B; }
+
+// What the processor reports through the compiler's own feature test.
+ESimdPath ProcessorPath()
+{
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_cpu_init();
+	if (__builtin_cpu_supports("avx512f"))
+		return ESimdPath::AVX512;
+	if (__builtin_cpu_supports("avx2"))
+		return ESimdPath::AVX2;
+	if (__builtin_cpu_supports("sse2"))
+		return ESimdPath::SSE2;
+#endif
+	return ESimdPath::Scalar;
+}
+
+// The path the variable of this process asks for, before capping.
+ESimdPath RequestedByEnvironment()
+{
+	const char* Text = std::getenv("VESK_COLOR_SIMD");
+	if (Text == nullptr)
+		return ESimdPath::AVX512;
+	const struct
+	{
+		const char* Name;
+		ESimdPath Path;
+	} Names[] = {{"scalar", ESimdPath::Scalar}, {"sse2", ESimdPath::SSE2}, {"avx2", ESimdPath::AVX2},
+	             {"avx512", ESimdPath::AVX512}};
+	for (const auto& Entry : Names)
+	{
+		if (strcasecmp(Text, Entry.Name) == 0)
+			return Entry.Path;
+	}
+	return ESimdPath::AVX512;  // anything else: the best the processor has
+}
+}  // namespace
+
+TEST(SimdPath, SupportedPathIsWhatTheProcessorReports)
+{
+	EXPECT_EQ(Value(ProcessorPath()), Value(Color::GetSupportedSimdPath()));
+}
+
+TEST(SimdPath, FirstChoiceFollowsTheEnvironmentCappedAtTheProcessor)
+{
+	// Run by CTest once per value of VESK_COLOR_SIMD (and once without it).
+	EXPECT_EQ(Value(Lower(RequestedByEnvironment(), ProcessorPath())), Value(Color::GetSimdPath()));
+}
+
+TEST(SimdPath, SetIsCappedAtTheProcessor)
+{
+	const ESimdPath Supported = Color::GetSupportedSimdPath();
+	for (const unsigned Requested : {0u, 1u, 2u, 3u, 4u, 255u})
+	{
+		const ESimdPath Expected = Requested <= Value(Supported) ? static_cast<ESimdPath>(Requested) : Supported;
+		EXPECT_EQ(Value(Expected), Value(Color::SetSimdPath(static_cast<ESimdPath>(Requested)))) << Requested;
+		EXPECT_EQ(Value(Expected), Value(Color::GetSimdPath())) << Requested;
+	}
+}
+
+TEST(SimdPath, FirstUseFromManyThreadsAgrees)
+{
+	const Color::FColorSpaceTransform Transform(Math::TMatrix<double>::Identity);
+	const std::vector<FLinearColor> In(33, FLinearColor(0.25f, -2.0f, 1e-40f, 0.5f));
+	constexpr int ThreadCount = 8;
+	std::vector<std::vector<FLinearColor>> Out(ThreadCount, std::vector<FLinearColor>(In.size()));
+	std::vector<ESimdPath> Seen(ThreadCount);
+	std::vector<std::thread> Threads;
+	for (int T = 0; T < ThreadCount; ++T)
+	{
+		Threads.emplace_back(
+		    [&, T]
+		    {
+			    Transform.Apply(In, Out[T]);
+			    Seen[T] = Color::GetSimdPath();
+		    });
+	}
+	for (std::thread& Thread : Threads)
+		Thread.join();
+	for (int T = 0; T < ThreadCount; ++T)
+	{
+		EXPECT_EQ(Value(Seen[0]), Value(Seen[T]));
+		for (std::size_t I = 0; I < In.size(); ++I)
+			EXPECT_FLOAT_BITS(Transform.Apply(In[I]).B, Out[T][I].B);
+	}
+}
