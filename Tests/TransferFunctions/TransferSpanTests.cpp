@@ -1,0 +1,270 @@
+// The span forms of Encode and Decode: the bits of the single-value forms,
+// no allocation, and the two error paths (invalid encoding, unequal spans).
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HAL/Memory.h"
+#include "Logging/LogCategory.h"
+#include "TestSupport.h"
+#include "TransferFunctions.h"
+
+using namespace Vesk;
+using Color::EEncoding;
+
+namespace
+{
+constexpr float Inf = std::numeric_limits<float>::infinity();
+const float PayloadNaN = std::bit_cast<float>(std::uint32_t{0x7fc12345});
+const float SignallingNaN = std::bit_cast<float>(std::uint32_t{0x7f800001});
+
+// Every joint and special value of the curves, then a sweep from far below
+// zero to beyond the PQ peak.
+std::vector<float> Values()
+{
+	std::vector<float> V = {0.0f,   -0.0f,         Inf,           -Inf,        PayloadNaN,  SignallingNaN, FLT_MIN,
+	                        FLT_MAX, FLT_TRUE_MIN, 0.003130805f, 0.04045f,    0.088251285f, 0.01125f,     0.16736099f,
+	                        0.010591f, 0.14965783f, 0.0730597f,  0.01f,       0.181f,      -0.01f,        10000.0f};
+	for (float X = -3.0f; X < 3.0f; X += 0.0137f)
+		V.push_back(X);
+	for (float X = 1e-7f; X < 3e4f; X *= 1.07f)
+		V.push_back(X);
+	return V;
+}
+
+// Alphas that an arithmetic pass would change; each color takes one.
+const float Alphas[] = {0.3f, 2.0f, -0.0f, PayloadNaN, SignallingNaN, -Inf};
+
+std::vector<FLinearColor> Colors(const std::vector<float>& V)
+{
+	std::vector<FLinearColor> C;
+	for (std::size_t I = 0; I + 2 < V.size(); ++I)
+		C.emplace_back(V[I], V[I + 2], V[(I * 7) % V.size()], Alphas[I % std::size(Alphas)]);
+	return C;
+}
+
+bool SameBits(const FLinearColor& A, const FLinearColor& B)
+{
+	return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
+}
+
+// The four span forms, each beside its single-value form.
+enum class EForm
+{
+	EncodeValues,
+	DecodeValues,
+	EncodeColors,
+	DecodeColors
+};
+constexpr EForm Forms[] = {EForm::EncodeValues, EForm::DecodeValues, EForm::EncodeColors, EForm::DecodeColors};
+
+void RunSpan(EForm Form, EEncoding Encoding, std::span<const float> In, std::span<float> Out)
+{
+	Form == EForm::EncodeValues ? Color::Encode(Encoding, In, Out) : Color::Decode(Encoding, In, Out);
+}
+void RunSpan(EForm Form, EEncoding Encoding, std::span<const FLinearColor> In, std::span<FLinearColor> Out)
+{
+	Form == EForm::EncodeColors ? Color::Encode(Encoding, In, Out) : Color::Decode(Encoding, In, Out);
+}
+bool IsColorForm(EForm Form) { return Form == EForm::EncodeColors || Form == EForm::DecodeColors; }
+
+// Runs one form on a copy of the inputs (or on them in place) and returns
+// the output; Out is pre-filled so untouched elements show.
+template <typename T>
+std::vector<T> RunForm(EForm Form, EEncoding Encoding, const std::vector<T>& In, bool bInPlace)
+{
+	std::vector<T> Out = In;
+	if (bInPlace)
+	{
+		RunSpan(Form, Encoding, Out, Out);
+	}
+	else
+	{
+		std::memset(static_cast<void*>(Out.data()), 0xA5, Out.size() * sizeof(T));
+		RunSpan(Form, Encoding, In, Out);
+	}
+	return Out;
+}
+
+FLogCategoryBase& TransferLog()
+{
+	FLogCategoryBase* Category = FLogCategoryBase::Find(FName(u"LogTransferFunctions", FNAME_Add));
+	EXPECT_NE(Category, nullptr);
+	return *Category;
+}
+}  // namespace
+
+TEST(TransferSpans, EveryElementHasTheBitsOfTheSingleValueForm)
+{
+	VeskTest::FAssertionRecorder Reports;
+	VeskTest::FLogCapture Lines;
+	const std::vector<float> V = Values();
+	const std::vector<FLinearColor> C = Colors(V);
+	for (unsigned Value = 0; Value < static_cast<unsigned>(EEncoding::Max); ++Value)
+	{
+		const auto Encoding = static_cast<EEncoding>(Value);
+		for (const bool bInPlace : {false, true})
+		{
+			const std::vector<float> Encoded = RunForm(EForm::EncodeValues, Encoding, V, bInPlace);
+			const std::vector<float> Decoded = RunForm(EForm::DecodeValues, Encoding, V, bInPlace);
+			const std::vector<FLinearColor> EncodedColors = RunForm(EForm::EncodeColors, Encoding, C, bInPlace);
+			const std::vector<FLinearColor> DecodedColors = RunForm(EForm::DecodeColors, Encoding, C, bInPlace);
+			std::size_t Mismatches = 0;
+			for (std::size_t I = 0; I < V.size(); ++I)
+			{
+				Mismatches += !VeskTest::SameFloat(Color::Encode(Encoding, V[I]), Encoded[I]);
+				Mismatches += !VeskTest::SameFloat(Color::Decode(Encoding, V[I]), Decoded[I]);
+			}
+			// The colors against the direct color forms; alpha bit for bit
+			// (signalling NaN included), NaN channels as NaN.
+			for (std::size_t I = 0; I < C.size(); ++I)
+			{
+				for (const auto& [Expected, Actual] :
+				     {std::pair{Color::Encode(Encoding, C[I]), EncodedColors[I]},
+				      std::pair{Color::Decode(Encoding, C[I]), DecodedColors[I]}})
+				{
+					Mismatches += !VeskTest::SameFloat(Expected.R, Actual.R) ||
+					              !VeskTest::SameFloat(Expected.G, Actual.G) ||
+					              !VeskTest::SameFloat(Expected.B, Actual.B) ||
+					              VeskTest::Bits(Expected.A) != VeskTest::Bits(Actual.A);
+				}
+			}
+			EXPECT_EQ(0u, Mismatches) << "encoding " << Value << (bInPlace ? ", in place" : "");
+		}
+	}
+	EXPECT_EQ(0u, Reports.Count());
+	EXPECT_EQ(0u, Lines.Count());
+}
+
+TEST(TransferSpans, AllocateNothingOnAnyPath)
+{
+	VeskTest::FAssertionRecorder Reports;
+	VeskTest::FLogCapture Lines;
+	std::vector<float> V = Values();
+	std::vector<FLinearColor> C = Colors(V);
+	std::vector<float> OutV(V.size());
+	std::vector<FLinearColor> OutC(C.size());
+	const FMemoryStats Before = FMemory::GetStats();
+	for (unsigned Value : {0u, 2u, 3u, 9u, 13u, 16u, 17u, 255u})
+	{
+		const auto Encoding = static_cast<EEncoding>(Value);
+		Color::Encode(Encoding, V, OutV);
+		Color::Decode(Encoding, V, OutV);
+		Color::Encode(Encoding, C, OutC);
+		Color::Decode(Encoding, C, C);
+	}
+	Color::Encode(EEncoding::SRGB, V, std::span(OutV).first(3));  // unequal lengths
+	const FMemoryStats After = FMemory::GetStats();
+	EXPECT_EQ(Before.Allocations, After.Allocations);
+	EXPECT_EQ(Before.Frees, After.Frees);
+	// The direct color form, by contrast, builds a callable per call.
+	(void)Color::Encode(EEncoding::SRGB, C[0]);
+	EXPECT_EQ(After.Allocations + 1, FMemory::GetStats().Allocations);
+}
+
+TEST(TransferSpans, InvalidEncodingReportsAndLogsOncePerCallAndCopiesTheInput)
+{
+	const std::vector<float> V = Values();
+	const std::vector<FLinearColor> C = Colors(V);
+	for (unsigned Value : {17u, 200u, 255u})
+	{
+		const auto Encoding = static_cast<EEncoding>(Value);
+		for (EForm Form : Forms)
+		{
+			for (const bool bInPlace : {false, true})
+			{
+				VeskTest::FAssertionRecorder Reports;
+				VeskTest::FLogCapture Lines;
+				if (IsColorForm(Form))
+				{
+					const std::vector<FLinearColor> Out = RunForm(Form, Encoding, C, bInPlace);
+					EXPECT_EQ(0, std::memcmp(C.data(), Out.data(), C.size() * sizeof(FLinearColor)));
+				}
+				else
+				{
+					const std::vector<float> Out = RunForm(Form, Encoding, V, bInPlace);
+					EXPECT_EQ(0, std::memcmp(V.data(), Out.data(), V.size() * sizeof(float)));
+				}
+				ASSERT_EQ(1u, Reports.Count());
+				EXPECT_EQ("false", Reports.Get()[0].Expression);
+				EXPECT_TRUE(Reports.Get()[0].Message.empty());
+				ASSERT_EQ(1u, Lines.Count());
+				EXPECT_EQ("Failed to find valid transfer function for enum value " + std::to_string(Value) + ".",
+				          Lines.Get()[0].Message);
+				EXPECT_EQ(ELogVerbosity::Warning, Lines.Get()[0].Verbosity);
+			}
+		}
+	}
+}
+
+TEST(TransferSpans, InvalidEncodingOnEmptySpansStillReports)
+{
+	VeskTest::FAssertionRecorder Reports;
+	VeskTest::FLogCapture Lines;
+	Color::Encode(static_cast<EEncoding>(17), std::span<const float>(), std::span<float>());
+	Color::Decode(static_cast<EEncoding>(17), std::span<const FLinearColor>(), std::span<FLinearColor>());
+	EXPECT_EQ(2u, Reports.Count());
+	EXPECT_EQ(2u, Lines.Count());
+}
+
+TEST(TransferSpans, QuietCategoryStillReportsButLogsNothing)
+{
+	FLogCategoryBase& Category = TransferLog();
+	Category.SetVerbosity(ELogVerbosity::Error);
+	VeskTest::FAssertionRecorder Reports;
+	VeskTest::FLogCapture Lines;
+	std::vector<FLinearColor> C = Colors(Values());
+	Color::Encode(static_cast<EEncoding>(17), C, C);
+	EXPECT_EQ(1u, Reports.Count());
+	EXPECT_EQ(0u, Lines.Count());
+}
+
+TEST(TransferSpans, UnequalLengthsReportOnceAndLeaveTheOutputUntouched)
+{
+	const std::vector<float> V = {0.5f, 0.25f, 1.0f};
+	const std::vector<FLinearColor> C(3, FLinearColor(0.5f, 0.25f, 1.0f, 0.3f));
+	const FLinearColor Marker(PayloadNaN, -0.0f, Inf, SignallingNaN);
+	// A valid and an invalid encoding: the lengths are checked first, so the
+	// invalid one makes the same single report and no log line.
+	for (unsigned Value : {2u, 17u})
+	{
+		const auto Encoding = static_cast<EEncoding>(Value);
+		for (EForm Form : Forms)
+		{
+			for (const std::size_t OutCount : {std::size_t{0}, std::size_t{2}, std::size_t{4}})
+			{
+				VeskTest::FAssertionRecorder Reports;
+				VeskTest::FLogCapture Lines;
+				bool bUntouched = true;
+				if (IsColorForm(Form))
+				{
+					std::vector<FLinearColor> Out(OutCount, Marker);
+					RunSpan(Form, Encoding, C, Out);
+					for (const FLinearColor& Color : Out)
+						bUntouched = bUntouched && SameBits(Marker, Color);
+				}
+				else
+				{
+					std::vector<float> Out(OutCount, PayloadNaN);
+					RunSpan(Form, Encoding, V, Out);
+					for (float X : Out)
+						bUntouched = bUntouched && VeskTest::Bits(X) == VeskTest::Bits(PayloadNaN);
+				}
+				EXPECT_TRUE(bUntouched);
+				ASSERT_EQ(1u, Reports.Count());
+				EXPECT_EQ("In.size() == Out.size()", Reports.Get()[0].Expression);
+				EXPECT_NE(std::string::npos, Reports.Get()[0].File.find("TransferFunctions.cpp"));
+				EXPECT_TRUE(Reports.Get()[0].Message.empty());
+				EXPECT_NE(nullptr, Reports.Get()[0].ProgramCounter);
+				EXPECT_EQ(0u, Lines.Count());
+			}
+		}
+	}
+}
