@@ -15,3 +15,6 @@ cmake --workflow --preset asan
 
 echo "=== threading tests under tsan (clang 14) ==="
 cmake --workflow --preset tsan
+
+echo "=== fuzz targets, short CI budget (clang 14 libFuzzer) ==="
+bash scripts/fuzz.sh "${VESK_FUZZ_SECONDS:-20}"
