@@ -1,25 +1,41 @@
-// Cost of applying a transfer curve by each route, beside the bare powf the
-// sRGB and power curves spend most of their time in. Each iteration handles
-// a block of 1024 values, so the per-value cost is the reported time / 1024
-// (items_per_second counts values).
+// Cost of applying a transfer curve by each route, beside the same curve
+// written bare (powf/logf inline in a loop) and the bare powf the sRGB and
+// power curves spend most of their time in.
+//
+// Per encoding, each iteration handles a block of 1024 inputs:
+// - values (items are values): ScalarEncode, the exported Encode of a float;
+//   ScalarCallable, the curve called directly through the plain function
+//   pointer GetEncodeFunction hands out;
+// - colors (items are colors, three curve evaluations each): DirectColorEncode,
+//   the exported Encode of one color (a callable built per call);
+//   ColorCallable, a color callable built once; SpanEncodeColors, the span
+//   Encode of the block; BareCurveLoop, the curve written inline over the
+//   same block; SpanEncodeValues, the span Encode of 1024 values.
 #include <math.h>
 
+#include <array>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchmarkData.h"
 #include "TransferFunctions.h"
+#include "WrittenOrderCurves.h"
 
 namespace
 {
 using Vesk::FLinearColor;
 using Vesk::Color::EEncoding;
+using VeskBench::ColorCount;
 
 constexpr int BlockSize = 1024;
 
 const std::vector<float>& Inputs()
 {
-	static const std::vector<float> Values = [] {
+	static const std::vector<float> Values = []
+	{
 		std::vector<float> V(BlockSize);
 		for (int Index = 0; Index < BlockSize; ++Index)
 		{
@@ -30,7 +46,47 @@ const std::vector<float>& Inputs()
 	return Values;
 }
 
-EEncoding EncodingArg(const benchmark::State& State) { return static_cast<EEncoding>(State.range(0)); }
+using FBareLoop = void (*)(const FLinearColor* In, FLinearColor* Out, std::size_t Count);
+
+// The curve inlined into a loop over colors: what a caller would write by
+// hand, and the floor for the span Encode of colors.
+template <float (*Curve)(float)>
+void BareColorLoop(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
+{
+	for (std::size_t I = 0; I < Count; ++I)
+	{
+		const FLinearColor Color = In[I];
+		Out[I] = FLinearColor(Curve(Color.R), Curve(Color.G), Curve(Color.B), Color.A);
+	}
+}
+
+struct FCurveCase
+{
+	EEncoding Encoding;
+	const char* Name;
+	FBareLoop Bare;
+};
+
+// Linear stands for the identity of None and Linear.
+const FCurveCase Cases[] = {
+	{EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>},
+	{EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>},
+	{EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>},
+	{EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>},
+	{EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>},
+	{EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>},
+	{EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>},
+	{EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>},
+	{EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>},
+	{EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>},
+	{EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>},
+	{EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>},
+	{EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>},
+	{EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>},
+	{EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>},
+	{EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>},
+};
+static_assert(std::size(Cases) == static_cast<unsigned>(EEncoding::Max) - 1, "every curve once");
 
 void BarePowf(benchmark::State& State)
 {
@@ -44,25 +100,25 @@ void BarePowf(benchmark::State& State)
 	}
 	State.SetItemsProcessed(State.iterations() * BlockSize);
 }
+BENCHMARK(BarePowf);
 
-void ScalarEncode(benchmark::State& State)
+void ScalarEncode(benchmark::State& State, const FCurveCase& Case)
 {
 	const std::vector<float>& In = Inputs();
-	const EEncoding Encoding = EncodingArg(State);
 	for (auto _ : State)
 	{
 		for (float X : In)
 		{
-			benchmark::DoNotOptimize(Vesk::Color::Encode(Encoding, X));
+			benchmark::DoNotOptimize(Vesk::Color::Encode(Case.Encoding, X));
 		}
 	}
 	State.SetItemsProcessed(State.iterations() * BlockSize);
 }
 
-void ScalarCallable(benchmark::State& State)
+void ScalarCallable(benchmark::State& State, const FCurveCase& Case)
 {
 	const std::vector<float>& In = Inputs();
-	const Vesk::TFunction<float(float)> Curve = Vesk::Color::GetEncodeFunction(EncodingArg(State));
+	const Vesk::TFunction<float(float)> Curve = Vesk::Color::GetEncodeFunction(Case.Encoding);
 	for (auto _ : State)
 	{
 		for (float X : In)
@@ -73,48 +129,90 @@ void ScalarCallable(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * BlockSize);
 }
 
-void ColorCallable(benchmark::State& State)
+void SpanEncodeValues(benchmark::State& State, const FCurveCase& Case)
 {
 	const std::vector<float>& In = Inputs();
-	const Vesk::TFunction<FLinearColor(const FLinearColor&)> Curve =
-	    Vesk::Color::GetColorEncodeFunction(EncodingArg(State));
+	std::vector<float> Out(In.size());
 	for (auto _ : State)
 	{
-		for (float X : In)
-		{
-			benchmark::DoNotOptimize(Curve(FLinearColor(X, X, X, 1.0f)));
-		}
+		Vesk::Color::Encode(Case.Encoding, In, Out);
+		benchmark::ClobberMemory();
 	}
 	State.SetItemsProcessed(State.iterations() * BlockSize);
+}
+
+void ColorCallable(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	const Vesk::TFunction<FLinearColor(const FLinearColor&)> Curve = Vesk::Color::GetColorEncodeFunction(Case.Encoding);
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		for (std::size_t I = 0; I < ColorCount; ++I)
+			Out[I] = Curve(Colors[I]);
+		benchmark::DoNotOptimize(Out.data());
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
 }
 
 // Builds and releases a color callable per call: one allocation each.
-void DirectColorEncode(benchmark::State& State)
+void DirectColorEncode(benchmark::State& State, const FCurveCase& Case)
 {
-	const std::vector<float>& In = Inputs();
-	const EEncoding Encoding = EncodingArg(State);
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
 	for (auto _ : State)
 	{
-		for (float X : In)
+		for (std::size_t I = 0; I < ColorCount; ++I)
+			Out[I] = Vesk::Color::Encode(Case.Encoding, Colors[I]);
+		benchmark::DoNotOptimize(Out.data());
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void SpanEncodeColors(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Vesk::Color::Encode(Case.Encoding, Colors, Out);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void BareCurveLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.Bare(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+// Named <route>/<encoding>, e.g. SpanEncodeColors/SRGB.
+const bool bRegistered = []
+{
+	using FRoute = void (*)(benchmark::State&, const FCurveCase&);
+	const std::pair<const char*, FRoute> Routes[] = {
+		{"ScalarEncode", &ScalarEncode},       {"ScalarCallable", &ScalarCallable},
+		{"DirectColorEncode", &DirectColorEncode}, {"ColorCallable", &ColorCallable},
+		{"SpanEncodeColors", &SpanEncodeColors}, {"BareCurveLoop", &BareCurveLoop},
+		{"SpanEncodeValues", &SpanEncodeValues},
+	};
+	for (const auto& [RouteName, Route] : Routes)
+	{
+		for (const FCurveCase& Case : Cases)
 		{
-			benchmark::DoNotOptimize(Vesk::Color::Encode(Encoding, FLinearColor(X, X, X, 1.0f)));
+			const std::string Name = std::string(RouteName) + "/" + Case.Name;
+			benchmark::RegisterBenchmark(Name.c_str(), Route, Case);
 		}
 	}
-	State.SetItemsProcessed(State.iterations() * BlockSize);
-}
-
-void Encodings(benchmark::internal::Benchmark* Bench)
-{
-	Bench->ArgName("encoding");
-	for (EEncoding Encoding : {EEncoding::Linear, EEncoding::SRGB, EEncoding::ST2084, EEncoding::ArriLogC3})
-	{
-		Bench->Arg(static_cast<int>(Encoding));
-	}
-}
+	return true;
+}();
 }  // namespace
-
-BENCHMARK(BarePowf);
-BENCHMARK(ScalarEncode)->Apply(Encodings);
-BENCHMARK(ScalarCallable)->Apply(Encodings);
-BENCHMARK(ColorCallable)->Apply(Encodings);
-BENCHMARK(DirectColorEncode)->Apply(Encodings);

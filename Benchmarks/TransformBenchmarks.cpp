@@ -4,39 +4,23 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchmarkData.h"
 #include "ColorSpaceTransform.h"
 #include "SimdPath.h"
 
 namespace
 {
 using namespace Vesk;
+using namespace VeskBench;
 using Color::EChromaticAdaptationMethod;
 using Color::EColorSpace;
 using Color::FColorSpace;
 using Color::FColorSpaceTransform;
-
-constexpr std::size_t ColorCount = 1024;
-
-// Colors that differ from one another, so nothing can be folded or hoisted.
-const std::array<FLinearColor, ColorCount>& TestColors()
-{
-	static const std::array<FLinearColor, ColorCount> Colors = []
-	{
-		std::array<FLinearColor, ColorCount> Result;
-		for (std::size_t I = 0; I < ColorCount; ++I)
-		{
-			const float T = static_cast<float>(I) / ColorCount;
-			Result[I] = FLinearColor(T, 1.0f - T, 0.5f * T + 0.25f, 1.0f);
-		}
-		return Result;
-	}();
-	return Colors;
-}
 
 // The same arithmetic as Apply, visible to the compiler at the call site.
 inline FLinearColor InlineApply(const Math::TMatrix<double>& Matrix, const FLinearColor& Color)
@@ -49,13 +33,6 @@ inline FLinearColor InlineApply(const Math::TMatrix<double>& Matrix, const FLine
 		                            In[3] * Matrix.M[3][J]);
 	}
 	return FLinearColor(Out[0], Out[1], Out[2], Out[3]);
-}
-
-const FColorSpaceTransform& SRGBToAcesAP1()
-{
-	static const FColorSpaceTransform Transform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1),
-	                                            EChromaticAdaptationMethod::Bradford);
-	return Transform;
 }
 
 void BM_TransformApply(benchmark::State& State)
@@ -89,40 +66,6 @@ void BM_InlineMatrixLoop(benchmark::State& State)
 	State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * ColorCount));
 }
 BENCHMARK(BM_InlineMatrixLoop);
-
-// A cache-resident buffer (64 KiB of input) and one far larger than the
-// last-level cache (64 MiB), where only memory bandwidth counts.
-constexpr std::size_t SmallSpan = 4096;
-constexpr std::size_t LargeSpan = std::size_t(4) << 20;
-
-struct FSpanBuffers
-{
-	std::vector<FLinearColor> In;
-	std::vector<FLinearColor> Out;
-};
-
-// Filled and touched once, so no benchmark pays for first-touch page faults.
-FSpanBuffers& SpanBuffers()
-{
-	static FSpanBuffers Buffers = []
-	{
-		FSpanBuffers Result;
-		Result.In.resize(LargeSpan);
-		Result.Out.resize(LargeSpan);
-		const auto& Colors = TestColors();
-		for (std::size_t I = 0; I < LargeSpan; ++I)
-			Result.In[I] = Colors[I % ColorCount];
-		return Result;
-	}();
-	return Buffers;
-}
-
-// Both directions of traffic: every color is read once and written once.
-void SetSpanCounters(benchmark::State& State, std::size_t Count)
-{
-	State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * Count));
-	State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Count * 2 * sizeof(FLinearColor)));
-}
 
 void BM_SpanApply(benchmark::State& State, Color::ESimdPath Path, std::size_t Count)
 {

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Runs vesk-benchmarks once and prints the ratios the library is held to.
+
+Every figure is a ratio of two medians from the same run (repetitions of the
+whole suite), so the machine's speed cancels out. Standard library only.
+
+    python3 scripts/bench-ratios.py                   # build/default binary
+    python3 scripts/bench-ratios.py --json out.json   # keep the raw results
+    python3 scripts/bench-ratios.py --from out.json   # table from saved results
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_BINARY = os.path.join(ROOT, "build", "default", "Benchmarks", "vesk-benchmarks")
+
+# Every curve the transfer-function benchmarks time, in enumeration order.
+CURVES = ["Linear", "SRGB", "ST2084", "Gamma22", "BT1886", "Gamma26", "Cineon", "RedLog", "RedLog3G10",
+          "SonySLog1", "SonySLog2", "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune", "PanasonicVLog"]
+
+
+def run(binary, repetitions, min_time, json_out):
+    command = [binary, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+               "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}"]
+    print("running:", " ".join(command), file=sys.stderr)
+    result = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True)
+    if json_out:
+        with open(json_out, "w", encoding="utf-8") as stream:
+            stream.write(result.stdout)
+    return json.loads(result.stdout)
+
+
+def medians(report):
+    """Median real time (ns) of each benchmark, by name without the suffix."""
+    times = {}
+    for entry in report["benchmarks"]:
+        if entry.get("aggregate_name") != "median":
+            continue
+        unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[entry.get("time_unit", "ns")]
+        times[entry["run_name"]] = entry["real_time"] * unit
+    return times
+
+
+class Table:
+    def __init__(self, times):
+        self.times = times
+        self.rows = []
+        self.missing = []
+
+    def ratio(self, figure, numerator, denominator, target=None, better="lower"):
+        """numerator / denominator; a target is met when the ratio is at most
+        it (better="lower") or at least it (better="higher")."""
+        if numerator not in self.times or denominator not in self.times:
+            self.missing.append(figure)
+            return
+        value = self.times[numerator] / self.times[denominator]
+        if target is None:
+            verdict, bound = "", ""
+        else:
+            met = value <= target if better == "lower" else value >= target
+            verdict = "yes" if met else "**no**"
+            bound = f"≤ {target:g}" if better == "lower" else f"≥ {target:g}"
+        self.rows.append((figure, f"{value:.2f}", bound, verdict))
+
+    def print(self):
+        print("| Figure (ratio of medians) | Measured | Target | Met |")
+        print("|---|---|---|---|")
+        for row in self.rows:
+            print("| " + " | ".join(row) + " |")
+        if self.missing:
+            print("\nNot in this run (library or path absent): " + ", ".join(self.missing))
+
+
+def build_table(times):
+    t = Table(times)
+    # Throughput ratios are written as "their time / our time": above 1 means
+    # the span Apply is faster.
+    for path, target in (("avx512", 1.3), ("avx2", 1.0), ("sse2", None), ("scalar", None)):
+        t.ratio(f"span Apply 4096 colors ({path}): throughput vs OpenColorIO matrix",
+                "OCIO_Matrix/colors:4096", f"BM_SpanApply/{path}/colors:4096", target, "higher")
+    t.ratio("span Apply 4096 colors (avx512): throughput vs Little CMS float transform",
+            "LCMS_MatrixShaper/colors:4096", "BM_SpanApply/avx512/colors:4096", None)
+    for path in ("avx512", "avx2", "sse2", "scalar"):
+        t.ratio(f"span Apply 4M colors ({path}): time vs memcpy",
+                f"BM_SpanApply/{path}/colors:4194304", "BM_Memcpy/colors:4194304",
+                1.1 if path in ("avx512", "avx2") else None)
+    t.ratio("span Apply 4096 colors (avx512): time vs memcpy",
+            "BM_SpanApply/avx512/colors:4096", "BM_Memcpy/colors:4096", None)
+    # Per color: the single-color Apply loop covers 1024 colors per iteration.
+    if "BM_TransformApply" in times and "BM_SpanApply/avx512/colors:4096" in times:
+        times["BM_TransformApply x4"] = times["BM_TransformApply"] * 4
+        t.ratio("single Apply in a loop: time per color vs span Apply (avx512)",
+                "BM_TransformApply x4", "BM_SpanApply/avx512/colors:4096", None)
+    for curve in CURVES:
+        t.ratio(f"span Encode of colors, {curve}: time vs bare curve loop",
+                f"SpanEncodeColors/{curve}", f"BareCurveLoop/{curve}", 1.1)
+    for curve in CURVES:
+        t.ratio(f"direct color Encode, {curve}: time vs span Encode of colors",
+                f"DirectColorEncode/{curve}", f"SpanEncodeColors/{curve}", None)
+    for curve in CURVES:
+        t.ratio(f"scalar Encode, {curve}: time vs calling the curve directly",
+                f"ScalarEncode/{curve}", f"ScalarCallable/{curve}", 1.05)
+    for curve, theirs in (("SRGB", "OCIO_SRGBEncode"), ("ArriLogC3", "OCIO_ArriLogC3Encode"),
+                          ("ST2084", "OCIO_ST2084Encode")):
+        t.ratio(f"span Encode of colors, {curve}: throughput vs OpenColorIO",
+                theirs, f"SpanEncodeColors/{curve}", None)
+    t.ratio("GetWorking() after the first call: time vs a plain static reference",
+            "BM_GetWorking", "BM_PlainStaticReference", 2.0)
+    return t
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", default=DEFAULT_BINARY, help="the vesk-benchmarks executable")
+    parser.add_argument("--repetitions", type=int, default=5, help="runs of each benchmark (median taken)")
+    parser.add_argument("--min-time", default="0.1", help="seconds per repetition (--benchmark_min_time)")
+    parser.add_argument("--json", help="also write the raw JSON results here")
+    parser.add_argument("--from", dest="source", help="read saved JSON results instead of running")
+    args = parser.parse_args()
+
+    if args.source:
+        with open(args.source, encoding="utf-8") as stream:
+            report = json.load(stream)
+    else:
+        if not os.access(args.binary, os.X_OK):
+            sys.exit(f"{args.binary} not found: build first (cmake --build --preset default)")
+        report = run(args.binary, args.repetitions, args.min_time, args.json)
+    build_table(medians(report)).print()
+
+
+if __name__ == "__main__":
+    main()
