@@ -24,8 +24,12 @@ CURVES = ["Linear", "SRGB", "ST2084", "Gamma22", "BT1886", "Gamma26", "Cineon", 
 
 
 def run(binary, repetitions, min_time, json_out):
+    # Repetitions are interleaved at random across the whole suite, so a
+    # burst of load on a shared machine spreads over all benchmarks instead
+    # of skewing the ratio of two that happened to run next to it.
     command = [binary, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
-               "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}"]
+               "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}",
+               "--benchmark_enable_random_interleaving=true"]
     print("running:", " ".join(command), file=sys.stderr)
     result = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True)
     if json_out:
@@ -116,8 +120,8 @@ def build_table(times):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default=DEFAULT_BINARY, help="the vesk-benchmarks executable")
-    parser.add_argument("--repetitions", type=int, default=5, help="runs of each benchmark (median taken)")
-    parser.add_argument("--min-time", default="0.1", help="seconds per repetition (--benchmark_min_time)")
+    parser.add_argument("--repetitions", type=int, default=9, help="runs of each benchmark (median taken)")
+    parser.add_argument("--min-time", default="0.05", help="seconds per repetition (--benchmark_min_time)")
     parser.add_argument("--json", help="also write the raw JSON results here")
     parser.add_argument("--from", dest="source", help="read saved JSON results instead of running")
     args = parser.parse_args()

@@ -25,7 +25,7 @@ ESimdPath ProcessorPath()
 {
 #if defined(__x86_64__) || defined(__i386__)
 	__builtin_cpu_init();
-	if (__builtin_cpu_supports("avx512f"))
+	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
 		return ESimdPath::AVX512;
 	if (__builtin_cpu_supports("avx2"))
 		return ESimdPath::AVX2;

@@ -1,6 +1,8 @@
-// AVX2 kernel: one color per 256-bit register of doubles; each channel is
-// broadcast across a register and multiplies a whole matrix row.
+// AVX2 kernel: one color per 256-bit register of doubles. Each color is
+// widened into the ring (WidenedRing.h), then each channel is broadcast from
+// it across a register and multiplies a whole matrix row.
 #include "ApplyKernels.h"
+#include "WidenedRing.h"
 
 #if VESK_COLOR_X86_KERNELS
 #  include <immintrin.h>
@@ -8,28 +10,48 @@
 namespace Vesk::Color::Private
 {
 
+namespace
+{
+__attribute__((target("avx2"), always_inline)) inline void Widen(FWidenedRing& Ring, const float* Src,
+                                                                 std::size_t Index)
+{
+	// cvtps2pd widens exactly, as static_cast<double> does.
+	_mm256_store_pd(Ring.At(Index), _mm256_cvtps_pd(_mm_loadu_ps(Src + 4 * Index)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void Multiply(const double* Color, const __m256d (&Rows)[4],
+                                                                    float* Dst)
+{
+	// Separate multiply and add, in row order: ((R*M0 + G*M1) + B*M2) + A*M3;
+	// cvtpd2ps rounds to nearest under the default MXCSR, as static_cast<float>.
+	__m256d Sum = _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]),
+	                            _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
+	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
+	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
+	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
+}
+}  // namespace
+
 __attribute__((target("avx2"))) void ApplyAVX2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out,
                                                std::size_t Count)
 {
-	const __m256d Row0 = _mm256_loadu_pd(M[0]);
-	const __m256d Row1 = _mm256_loadu_pd(M[1]);
-	const __m256d Row2 = _mm256_loadu_pd(M[2]);
-	const __m256d Row3 = _mm256_loadu_pd(M[3]);
+	const __m256d Rows[4] = {_mm256_loadu_pd(M[0]), _mm256_loadu_pd(M[1]), _mm256_loadu_pd(M[2]),
+	                         _mm256_loadu_pd(M[3])};
 	const float* Src = &In->R;
 	float* Dst = &Out->R;
-	for (std::size_t I = 0; I < Count; ++I, Src += 4, Dst += 4)
+	FWidenedRing Ring;
+	// Every color is widened (read) before its product is stored (in place).
+	const std::size_t Ahead = Count < WidenAhead ? Count : WidenAhead;
+	for (std::size_t I = 0; I < Ahead; ++I)
+		Widen(Ring, Src, I);
+	std::size_t I = 0;
+	for (; I + WidenAhead < Count; ++I)
 	{
-		const __m256d Color = _mm256_cvtps_pd(_mm_loadu_ps(Src));
-		const __m256d R = _mm256_permute4x64_pd(Color, 0x00);
-		const __m256d G = _mm256_permute4x64_pd(Color, 0x55);
-		const __m256d B = _mm256_permute4x64_pd(Color, 0xAA);
-		const __m256d A = _mm256_permute4x64_pd(Color, 0xFF);
-		// Separate multiply and add, in row order: ((R*M0 + G*M1) + B*M2) + A*M3.
-		__m256d Sum = _mm256_add_pd(_mm256_mul_pd(R, Row0), _mm256_mul_pd(G, Row1));
-		Sum = _mm256_add_pd(Sum, _mm256_mul_pd(B, Row2));
-		Sum = _mm256_add_pd(Sum, _mm256_mul_pd(A, Row3));
-		_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
+		Widen(Ring, Src, I + WidenAhead);
+		Multiply(Ring.At(I), Rows, Dst + 4 * I);
 	}
+	for (; I < Count; ++I)
+		Multiply(Ring.At(I), Rows, Dst + 4 * I);
 }
 
 }  // namespace Vesk::Color::Private

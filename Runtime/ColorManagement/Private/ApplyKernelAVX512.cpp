@@ -1,7 +1,11 @@
-// AVX-512F kernel: two colors per 512-bit register of doubles, each 256-bit
-// half holding one color; an odd last color goes through the AVX2 kernel,
-// which gives the same bits.
+// AVX-512 kernel (F and VL). Colors are widened two per 512-bit conversion
+// into the ring (WidenedRing.h); each product then takes its channels from
+// the ring as embedded broadcast operands of 256-bit multiplies, one color per
+// register. On processors that split 512-bit arithmetic into two 256-bit
+// halves this beats two colors per 512-bit register, which needs a shuffle
+// per channel.
 #include "ApplyKernels.h"
+#include "WidenedRing.h"
 
 #if VESK_COLOR_X86_KERNELS
 // GCC 12 warns inside its own AVX-512 header: the intrinsics pass a
@@ -16,36 +20,62 @@
 namespace Vesk::Color::Private
 {
 
-__attribute__((target("avx512f"))) void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In,
-                                                    FLinearColor* Out, std::size_t Count)
+namespace
 {
-	// Each row twice, once per half.
-	const __m512d Row0 = _mm512_broadcast_f64x4(_mm256_loadu_pd(M[0]));
-	const __m512d Row1 = _mm512_broadcast_f64x4(_mm256_loadu_pd(M[1]));
-	const __m512d Row2 = _mm512_broadcast_f64x4(_mm256_loadu_pd(M[2]));
-	const __m512d Row3 = _mm512_broadcast_f64x4(_mm256_loadu_pd(M[3]));
+// Widens colors [Next, End) into the ring, two per 512-bit conversion; Next
+// stays even until the last color, so a pair never wraps around the ring.
+__attribute__((target("avx512f,avx512vl"), always_inline)) inline void Widen(FWidenedRing& Ring, const float* Src,
+                                                                             std::size_t& Next, std::size_t End)
+{
+	for (; Next + 2 <= End; Next += 2)
+		_mm512_store_pd(Ring.At(Next), _mm512_cvtps_pd(_mm256_loadu_ps(Src + 4 * Next)));
+	if (Next < End)
+	{
+		_mm256_store_pd(Ring.At(Next), _mm256_cvtps_pd(_mm_loadu_ps(Src + 4 * Next)));
+		++Next;
+	}
+}
+
+// One widened color times the rows, each channel an embedded broadcast
+// operand; separate multiply and add, in row order:
+// ((R*M0 + G*M1) + B*M2) + A*M3, rounded to single precision once.
+__attribute__((target("avx512f,avx512vl"), always_inline)) inline void Multiply(const double* Color,
+                                                                                      const __m256d (&Rows)[4],
+                                                                                      float* Dst)
+{
+	__m256d Sum =
+	    _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]), _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
+	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
+	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
+	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
+}
+}  // namespace
+
+__attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In,
+                                                               FLinearColor* Out, std::size_t Count)
+{
+	const __m256d Rows[4] = {_mm256_loadu_pd(M[0]), _mm256_loadu_pd(M[1]), _mm256_loadu_pd(M[2]),
+	                         _mm256_loadu_pd(M[3])};
 	const float* Src = &In->R;
 	float* Dst = &Out->R;
+	FWidenedRing Ring;
+
+	// Every color is widened (read) before its product is stored (in place).
+	std::size_t Widened = 0;
+	Widen(Ring, Src, Widened, Count < WidenAhead ? Count : WidenAhead);
 	std::size_t I = 0;
-	for (; I + 2 <= Count; I += 2, Src += 8, Dst += 8)
+	for (; I + WidenAhead + 2 <= Count; I += 2)
 	{
-		const __m512d Colors = _mm512_cvtps_pd(_mm256_loadu_ps(Src));
-		// vpermpd with an immediate picks within each 256-bit half: R of
-		// each color across its own half, then G, B and A.
-		const __m512d R = _mm512_permutex_pd(Colors, 0x00);
-		const __m512d G = _mm512_permutex_pd(Colors, 0x55);
-		const __m512d B = _mm512_permutex_pd(Colors, 0xAA);
-		const __m512d A = _mm512_permutex_pd(Colors, 0xFF);
-		// Separate multiply and add, in row order: ((R*M0 + G*M1) + B*M2) + A*M3.
-		__m512d Sum = _mm512_add_pd(_mm512_mul_pd(R, Row0), _mm512_mul_pd(G, Row1));
-		Sum = _mm512_add_pd(Sum, _mm512_mul_pd(B, Row2));
-		Sum = _mm512_add_pd(Sum, _mm512_mul_pd(A, Row3));
-		_mm256_storeu_ps(Dst, _mm512_cvtpd_ps(Sum));
+		// Widened == I + WidenAhead here: one pair in, two products out.
+		_mm512_store_pd(Ring.At(Widened), _mm512_cvtps_pd(_mm256_loadu_ps(Src + 4 * Widened)));
+		Widened += 2;
+		Multiply(Ring.At(I), Rows, Dst + 4 * I);
+		Multiply(Ring.At(I + 1), Rows, Dst + 4 * I + 4);
 	}
-	if (I < Count)
-	{
-		ApplyAVX2(M, In + I, Out + I, Count - I);
-	}
+	// At most WidenAhead + 1 colors are left: all of them fit in the ring.
+	Widen(Ring, Src, Widened, Count);
+	for (; I < Count; ++I)
+		Multiply(Ring.At(I), Rows, Dst + 4 * I);
 }
 
 }  // namespace Vesk::Color::Private

@@ -41,7 +41,7 @@ ESimdPath DetectSupportedPath()
 	// The run-time library also checks that the operating system saves the
 	// wider registers (XGETBV), not only that the processor has them.
 	__builtin_cpu_init();
-	if (__builtin_cpu_supports("avx512f"))
+	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
 		return ESimdPath::AVX512;
 	if (__builtin_cpu_supports("avx2"))
 		return ESimdPath::AVX2;

@@ -14,7 +14,7 @@ enum class ESimdPath : uint8
 	Scalar = 0,  ///< one color at a time, plain double arithmetic
 	SSE2 = 1,    ///< two 128-bit halves per color (x86-64 baseline)
 	AVX2 = 2,    ///< one color per 256-bit register
-	AVX512 = 3,  ///< two colors per 512-bit register (AVX-512F)
+	AVX512 = 3,  ///< 512-bit widening, 256-bit products with broadcast operands (AVX-512F and VL)
 };
 
 /// The best path this processor (and its operating system) supports; Scalar
