@@ -1,6 +1,8 @@
 // Choosing the instruction-set path: what the processor offers, what
 // VESK_COLOR_SIMD asks for on first use, and what SetSimdPath allows.
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <thread>
 #include <vector>
@@ -103,4 +105,49 @@ TEST(SimdPath, FirstUseFromManyThreadsAgrees)
 		for (std::size_t I = 0; I < In.size(); ++I)
 			EXPECT_FLOAT_BITS(Transform.Apply(In[I]).B, Out[T][I].B);
 	}
+}
+
+TEST(SimdPath, SwitchingWhileOtherThreadsApplyKeepsEveryResult)
+{
+	Math::TMatrix<double> M;
+	for (int I = 0; I < 4; ++I)
+		for (int J = 0; J < 4; ++J)
+			M.M[I][J] = 0.25 * (I + 1) - 0.125 * J;
+	const Color::FColorSpaceTransform Transform(M);
+	std::vector<FLinearColor> In(301);
+	for (std::size_t I = 0; I < In.size(); ++I)
+		In[I] = FLinearColor(0.001f * I, -0.5f, 3.0f - 0.01f * I, 1.0f);
+	std::vector<FLinearColor> Expected(In.size());
+	for (std::size_t I = 0; I < In.size(); ++I)
+		Expected[I] = Transform.Apply(In[I]);
+
+	std::atomic<bool> bStop{false};
+	std::thread Switcher(
+	    [&]
+	    {
+		    for (unsigned Round = 0; !bStop.load(); ++Round)
+			    Color::SetSimdPath(static_cast<ESimdPath>(Round % 4));
+	    });
+	std::vector<std::thread> Workers;
+	std::vector<int> Mismatches(4, 0);
+	for (int T = 0; T < 4; ++T)
+	{
+		Workers.emplace_back(
+		    [&, T]
+		    {
+			    std::vector<FLinearColor> Out(In.size());
+			    for (int Round = 0; Round < 200; ++Round)
+			    {
+				    Transform.Apply(In, Out);
+				    for (std::size_t I = 0; I < In.size(); ++I)
+					    Mismatches[T] += std::memcmp(&Expected[I], &Out[I], sizeof(FLinearColor)) != 0;
+			    }
+		    });
+	}
+	for (std::thread& Worker : Workers)
+		Worker.join();
+	bStop.store(true);
+	Switcher.join();
+	for (int T = 0; T < 4; ++T)
+		EXPECT_EQ(0, Mismatches[T]) << "thread " << T;
 }

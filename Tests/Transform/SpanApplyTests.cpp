@@ -245,8 +245,8 @@ TEST_P(SpanApply, InPlaceGivesTheSameBits)
 	const std::vector<FLinearColor> Source = RandomColors(5000, 3);
 	for (const std::size_t Offset : {std::size_t{0}, std::size_t{4}})
 	{
-		for (const std::size_t Count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-		                                std::size_t{17}, std::size_t{64}, std::size_t{4999}})
+		// Short, around 64 and 128 colors, and long with an odd tail.
+		for (const std::size_t Count : {0, 1, 2, 3, 17, 64, 65, 66, 67, 127, 128, 129, 130, 131, 4999})
 		{
 			FPlacedColors Buffer(Count, Offset);
 			std::copy_n(Source.begin(), Count, Buffer.Colors().begin());
