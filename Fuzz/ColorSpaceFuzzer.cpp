@@ -1,0 +1,91 @@
+// Color spaces and transforms: chromaticities, method bytes, colors and
+// temperatures from the input through every constructor and operation.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ColorSpace.h"
+#include "ColorSpaceTransform.h"
+#include "FuzzHooks.h"
+#include "FuzzInput.h"
+
+using namespace Vesk;
+using namespace Vesk::Color;
+
+namespace
+{
+void Require(bool bCondition)
+{
+	if (!bCondition)
+	{
+		std::abort();
+	}
+}
+
+Math::TVector2<double> TakeXy(VeskFuzz::FInput& In)
+{
+	const double X = In.Take<double>();
+	const double Y = In.Take<double>();
+	return {X, Y};
+}
+
+bool AllFinite(const FColorSpaceChromaticities& C)
+{
+	for (const auto& Xy : C)
+	{
+		if (!std::isfinite(Xy.X) || !std::isfinite(Xy.Y))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+	VeskFuzz::InstallQuietHooks();
+	VeskFuzz::FInput In(Data, Size);
+
+	const auto Red = TakeXy(In), Green = TakeXy(In), Blue = TakeXy(In), White = TakeXy(In);
+	const FColorSpace Built(Red, Green, Blue, White);
+	const FColorSpace Named(static_cast<EColorSpace>(In.Byte()));
+
+	// A space equals itself with tolerance 0 exactly when no coordinate is
+	// NaN or infinite (inf - inf is NaN).
+	Require(Built.Equals(Built, 0.0) == AllFinite(Built.GetChromaticities()));
+	Require(Built.Equals(Built.GetChromaticities(), 0.0) == AllFinite(Built.GetChromaticities()));
+	Require(Named.Equals(Named, 0.0));
+	(void)Built.Equals(Named, In.Take<double>());
+
+	const FLinearColor Color(In.Take<float>(), In.Take<float>(), In.Take<float>(), In.Take<float>());
+	(void)Built.GetLuminance(Color);
+	(void)Built.GetLuminanceFactors();
+
+	const auto Method = static_cast<EChromaticAdaptationMethod>(In.Byte());
+	const Math::TVector<double> SourceWhite = {In.Take<double>(), In.Take<double>(), In.Take<double>()};
+	const Math::TVector<double> TargetWhite = {In.Take<double>(), In.Take<double>(), In.Take<double>()};
+	const Math::TMatrix<double> Adaptation =
+	    FColorSpaceTransform::CalcChromaticAdaptionMatrix(SourceWhite, TargetWhite, Method);
+	if (static_cast<std::uint8_t>(Method) != 1 && static_cast<std::uint8_t>(Method) != 2)
+	{
+		for (int I = 0; I < 4; ++I)
+			for (int J = 0; J < 4; ++J)
+				Require(Adaptation.M[I][J] == (I == J ? 1.0 : 0.0));
+	}
+
+	const FColorSpaceTransform BetweenSpaces(Built, Named, Method);
+	const FColorSpaceTransform Reverse(Named, Built, Method);
+	const FColorSpaceTransform FromMatrix(Adaptation);
+	(void)BetweenSpaces.Apply(Color);
+	(void)Reverse.Apply(Color);
+	(void)FromMatrix.Apply(Color);
+
+	const float Temperature = In.Take<float>();
+	Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==
+	        std::bit_cast<std::uint32_t>(1.0f));
+	Require(std::bit_cast<std::uint32_t>(Named.MakeFromColorTemperature(Temperature).A) ==
+	        std::bit_cast<std::uint32_t>(1.0f));
+	return 0;
+}

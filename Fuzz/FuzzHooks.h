@@ -1,0 +1,28 @@
+// Quiet assertion and log hooks for fuzzing: reports are counted, not printed,
+// and never ask for a debugger break.
+#pragma once
+
+#include <cstdint>
+
+#include "Logging/LogMacros.h"
+#include "Misc/AssertionMacros.h"
+
+namespace VeskFuzz
+{
+
+inline std::uint64_t GLogLines = 0;
+
+inline bool QuietReport(const Vesk::FAssertionReport&) { return false; }
+inline void QuietLog(const Vesk::FLogLine&) { ++GLogLines; }
+
+inline void InstallQuietHooks()
+{
+	static const bool bInstalled = [] {
+		Vesk::FDebug::SetAssertionHandler(&QuietReport);
+		Vesk::SetLogSink(&QuietLog);
+		return true;
+	}();
+	(void)bInstalled;
+}
+
+}  // namespace VeskFuzz
