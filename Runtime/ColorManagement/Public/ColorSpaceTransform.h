@@ -24,6 +24,8 @@ public:
 	/// Source RGB -> XYZ [-> adaptation] -> target RGB. With a method other
 	/// than None and white points (derived from the matrices) more than 1e-7
 	/// apart in X, Y or Z, the adaptation matrix goes between the two.
+	/// Nothing is validated: non-finite matrices of either space go through
+	/// IEEE arithmetic, without any report. Allocates nothing.
 	VESK_COLORMANAGEMENT_API FColorSpaceTransform(const FColorSpace& Source, const FColorSpace& Target,
 	                                              EChromaticAdaptationMethod Method = EChromaticAdaptationMethod::Bradford);
 
@@ -38,7 +40,9 @@ public:
 	/// The adaptation matrix (row-vector form) taking XYZ under SourceWhite to
 	/// XYZ under TargetWhite: (M x D) x M^-1 with M the cone-response matrix
 	/// and D the diagonal of target over source cone responses. Methods other
-	/// than Bradford and CAT02 give the identity.
+	/// than Bradford and CAT02 give the identity. Whites are CIE XYZ (any
+	/// luminance). A white with a zero cone response (e.g. (0, 0, 0)) gives
+	/// infinite or NaN elements, without any report.
 	VESK_COLORMANAGEMENT_API static Math::TMatrix<double> CalcChromaticAdaptionMatrix(
 	    Math::TVector<double> SourceWhite, Math::TVector<double> TargetWhite, EChromaticAdaptationMethod Method);
 
