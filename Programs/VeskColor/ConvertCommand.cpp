@@ -158,22 +158,30 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 		}
 	};
 
-	for (;;)
+	try
 	{
-		const std::size_t Read = std::fread(Block.data(), 1, Block.size(), stdin);
-		if (Read == 0)
+		for (;;)
 		{
-			break;
+			const std::size_t Read = std::fread(Block.data(), 1, Block.size(), stdin);
+			if (Read == 0)
+			{
+				break;
+			}
+			Pending.append(Block.data(), Read);
+			Drain(false);
 		}
-		Pending.append(Block.data(), Read);
-		Drain(false);
+		if (std::ferror(stdin))
+		{
+			throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
+		}
+		Drain(true);
 	}
-	if (std::ferror(stdin))
+	catch (const FToolError&)
 	{
+		// The lines before the failure have been converted: they are kept.
 		WriteOut(Out);
-		throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
+		throw;
 	}
-	Drain(true);
 	WriteOut(Out);
 }
 

@@ -39,16 +39,17 @@ FPoint PlanckianChromaticity(const Color::FColorSpace& Space, float Kelvin)
 }
 
 // Axis ends: the usual 0..0.8 by 0..0.9 diagram, widened in steps of 0.1
-// to take in primaries outside it.
+// to take in primaries outside it or on its edge, with some room around them.
 void Widen(double& Min, double& Max, double Value)
 {
-	if (Value < Min)
+	constexpr double Room = 0.02;
+	if (Value - Room < Min)
 	{
-		Min = std::floor((Value - 0.02) * 10.0) / 10.0;
+		Min = std::floor((Value - Room) * 10.0) / 10.0;
 	}
-	if (Value > Max)
+	if (Value + Room > Max)
 	{
-		Max = std::ceil((Value + 0.02) * 10.0) / 10.0;
+		Max = std::ceil((Value + Room) * 10.0) / 10.0;
 	}
 }
 
@@ -65,8 +66,9 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 			Widen(YMin, YMax, Point.Y);
 		}
 	}
-	// Equal scales on both axes, so that the diagram keeps its shape.
-	constexpr double PixelsPerUnit = 720.0;
+	// Equal scales on both axes, so that the diagram keeps its shape; tall
+	// ranges (primaries far outside the locus) are drawn smaller.
+	const double PixelsPerUnit = std::min(720.0, 1000.0 / (YMax - YMin));
 	FSvgChart Chart("CIE 1931 xy chromaticity diagram", {XMin, XMax, "x"}, {YMin, YMax, "y"},
 	                (XMax - XMin) * PixelsPerUnit, (YMax - YMin) * PixelsPerUnit);
 

@@ -15,9 +15,11 @@ int main(int ArgumentCount, char** Arguments)
 
 	CLI::App Program("Color spaces, transforms, transfer functions, LUTs and plots of the Vesk color library.",
 	                 "vesk-color");
-	Program.require_subcommand(1);
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
-	               "Run 'vesk-color COMMAND --help' for the options of a command.");
+	// At most one command; a missing one is reported below, after the parser
+	// has had the chance to name an unknown word.
+	Program.require_subcommand(0, 1);
+	// Subcommands take the footer the program has when they are added.
+	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.");
 
 	AddListCommands(Program);
 	AddMatrixCommand(Program);
@@ -27,6 +29,8 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
+	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
+	               "Run 'vesk-color COMMAND --help' for the options of a command.");
 
 	// Output goes through one large buffer and is flushed once, at exit.
 	static char OutputBuffer[1 << 16];
@@ -36,6 +40,11 @@ int main(int ArgumentCount, char** Arguments)
 	try
 	{
 		Program.parse(ArgumentCount, Arguments);
+		if (Program.get_subcommands().empty())
+		{
+			throw FToolError("missing command (spaces, encodings, matrix, convert, encode, decode, temperature, "
+			                 "working, lut, plot); see 'vesk-color --help'");
+		}
 	}
 	catch (const CLI::CallForHelp&)
 	{

@@ -15,13 +15,17 @@ namespace
 
 // to_chars with a precision in general format is specified as printf's %.*g,
 // and it avoids the locale and the format parsing of printf on the
-// streaming path. Non-finite values are spelled as printf spells them.
+// streaming path. Non-finite values are spelled as glibc's printf spells
+// them: nan, -nan, inf, -inf.
 char* AppendGeneral(char* Out, double Value, int Precision)
 {
 	if (std::isnan(Value))
 	{
-		std::memcpy(Out, "nan", 3);
-		return Out + 3;
+		// printf shows the sign bit of a NaN.
+		const char* Text = std::signbit(Value) ? "-nan" : "nan";
+		const std::size_t Length = std::strlen(Text);
+		std::memcpy(Out, Text, Length);
+		return Out + Length;
 	}
 	if (std::isinf(Value))
 	{

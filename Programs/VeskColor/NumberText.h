@@ -14,7 +14,7 @@ inline constexpr int MaxNumberText = 32;
 
 /// Writes Value as printf's "%.9g" does (nine significant digits, enough
 /// for any float to read back to the same bits) at Out; returns the end.
-/// Out needs MaxNumberText bytes. NaN prints "nan", infinities "inf"/"-inf".
+/// Out needs MaxNumberText bytes. NaN prints "nan" (or "-nan" with the sign bit set), infinities "inf"/"-inf".
 char* AppendFloat(char* Out, float Value);
 
 /// Writes Value as printf's "%.17g" does (enough for any double to read

@@ -15,7 +15,6 @@ constexpr double MarginLeft = 72.0;
 constexpr double MarginTop = 48.0;
 constexpr double MarginBottom = 56.0;
 constexpr double LegendGap = 24.0;
-constexpr double LegendWidth = 230.0;
 constexpr double LegendRowHeight = 18.0;
 constexpr double MarginRight = 16.0;
 
@@ -206,11 +205,22 @@ std::string FSvgChart::AxisTicks() const
 	return Text;
 }
 
+double FSvgChart::GetLegendWidth() const
+{
+	// About 7 pixels per character at the legend's font size.
+	std::size_t Longest = 0;
+	for (const FLegendEntry& Entry : LegendEntries)
+	{
+		Longest = std::max(Longest, Entry.Label.size());
+	}
+	return 54.0 + 7.0 * static_cast<double>(Longest);
+}
+
 std::string FSvgChart::Legend() const
 {
 	const double Left = MarginLeft + PlotWidth + LegendGap;
 	std::string Text = "<g font-size=\"12\">\n";
-	Text += "<rect x=\"" + Pixel(Left - 8) + "\" y=\"" + Pixel(MarginTop) + "\" width=\"" + Pixel(LegendWidth) +
+	Text += "<rect x=\"" + Pixel(Left - 8) + "\" y=\"" + Pixel(MarginTop) + "\" width=\"" + Pixel(GetLegendWidth()) +
 	        "\" height=\"" + Pixel(LegendEntries.size() * LegendRowHeight + 12) +
 	        "\" fill=\"#ffffff\" stroke=\"#999999\"/>\n";
 	double Y = MarginTop + 6 + LegendRowHeight / 2;
@@ -234,7 +244,7 @@ std::string FSvgChart::Legend() const
 std::string FSvgChart::Finish() const
 {
 	const double LegendHeight = LegendEntries.size() * LegendRowHeight + 12;
-	const double Width = MarginLeft + PlotWidth + LegendGap + LegendWidth + MarginRight;
+	const double Width = MarginLeft + PlotWidth + LegendGap + GetLegendWidth() + MarginRight;
 	const double Height = MarginTop + std::max(PlotHeight, LegendHeight) + MarginBottom;
 	std::string Text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 	Text += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Pixel(Width) + "\" height=\"" +
@@ -248,7 +258,9 @@ std::string FSvgChart::Finish() const
 	Text += "<text x=\"" + Pixel(MarginLeft + PlotWidth / 2) + "\" y=\"" + Pixel(MarginTop - 18) +
 	        "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">" + EscapeXml(Title) + "</text>\n";
 	Text += AxisTicks();
-	Text += "<g clip-path=\"url(#plot-area)\">\n" + Series + Overlay + "</g>\n";
+	// Series are clipped to the plot area; markers and labels are not, so
+	// that a label beside a point near the edge stays whole.
+	Text += "<g clip-path=\"url(#plot-area)\">\n" + Series + "</g>\n" + Overlay;
 	Text += "<rect x=\"" + Pixel(MarginLeft) + "\" y=\"" + Pixel(MarginTop) + "\" width=\"" + Pixel(PlotWidth) +
 	        "\" height=\"" + Pixel(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
 	Text += Legend();

@@ -59,6 +59,7 @@ private:
 	double ToPixelY(double Y) const;
 	std::string AxisTicks() const;
 	std::string Legend() const;
+	double GetLegendWidth() const;
 
 	struct FLegendEntry
 	{

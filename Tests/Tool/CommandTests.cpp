@@ -1,6 +1,7 @@
 // The subcommands on a table of invocations: what each prints must be what
 // the library computes, in the stated number format; errors are one line on
 // standard error with a non-zero exit status.
+#include <cmath>
 #include <functional>
 #include <unistd.h>
 #include <string>
@@ -96,7 +97,7 @@ TEST(ToolCommands, NonFiniteResultsPrintAsNanAndInf)
 	// powf of a negative base gives NaN; 1e39 does not fit a float.
 	const FRunResult Result = RunTool({"encode", "Gamma22", "--", "-1", "1e39", "-1e39"});
 	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-	EXPECT_EQ(Result.Out, "nan\ninf\nnan\n");
+	EXPECT_EQ(Result.Out, Fmt9(Encode(EEncoding::Gamma22, -1.0f)) + "\ninf\n" + Fmt9(Encode(EEncoding::Gamma22, -INFINITY)) + "\n");
 }
 
 TEST(ToolCommands, SpacesListsEveryGamutWithItsChromaticities)
@@ -250,7 +251,7 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"plot", "curves", "--max", "-1", "--out", "c.svg"}, 2, "--max must be a positive finite number"},
 	    {{"plot", "gamuts", "--spaces", "SRGB,Rec709", "--out", "g.svg"}, 2, "unknown color space 'Rec709' for --spaces"},
 	    {{"plot"}, 2, "subcommand"},
-	    {{}, 2, "subcommand"},
+	    {{}, 2, "missing command (spaces, encodings, matrix"},
 	    {{"frobnicate"}, 2, "frobnicate"},
 	    {{"spaces", "--bogus"}, 2, "--bogus"},
 	};
@@ -295,7 +296,7 @@ TEST(ToolCommands, WriteFailureOnStandardOutputIsReported)
 	{
 		GTEST_SKIP() << "no /dev/full";
 	}
-	const FRunResult Result = Run("/bin/sh", {"-c", std::string("exec '") + VESK_COLOR_TOOL + "' spaces > /dev/full"});
+	const FRunResult Result = VeskToolTest::Run("/bin/sh", {"-c", std::string("exec '") + VESK_COLOR_TOOL + "' spaces > /dev/full"});
 	EXPECT_EQ(Result.ExitCode, 1);
 	EXPECT_NE(Result.Err.find("cannot write standard output"), std::string::npos) << Result.Err;
 }

@@ -1,5 +1,6 @@
 // lut: the baked .cube file, read back by a reader written here from the
 // format's description, holds Apply + encode at every lattice point.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -134,8 +135,12 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 					                         static_cast<float>(B) / Last, 1.0f);
 					const FLinearColor Want = Encode(Case.EncodeWith, Transform.Apply(Decode(Case.DecodeWith, Input)));
 					const FLinearColor& Got = Cube.Entries[Index];
-					const bool bSame = std::memcmp(&Want.R, &Got.R, 4) == 0 && std::memcmp(&Want.G, &Got.G, 4) == 0 &&
-					                   std::memcmp(&Want.B, &Got.B, 4) == 0;
+					// Bits equal, or both NaN (PQ of a negative linear value):
+					// the text of a NaN keeps its sign only.
+					auto Same = [](float A, float B) {
+						return std::memcmp(&A, &B, 4) == 0 || (std::isnan(A) && std::isnan(B));
+					};
+					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
 						ADD_FAILURE() << "lattice (" << R << ", " << G << ", " << B << "): got " << Got.R << ' '

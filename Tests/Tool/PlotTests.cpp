@@ -40,7 +40,12 @@ std::string XPath(const std::string& File, const std::string& Expression)
 {
 	const FRunResult Result = Run(VESK_XMLLINT, {"--xpath", Expression, File});
 	EXPECT_EQ(Result.ExitCode, 0) << Expression << ": " << Result.Err;
-	return Result.Out;
+	std::string Value = Result.Out;
+	while (!Value.empty() && Value.back() == '\n')
+	{
+		Value.pop_back();
+	}
+	return Value;
 }
 
 // The SVG is valid XML and renders to a PNG of the SVG's own size; the
@@ -93,7 +98,7 @@ TEST(ToolPlot, CurvesChartHasEveryEncodeCurveAxesAndLegend)
 	EXPECT_EQ(XPath(Path, "count(//*[local-name()='path'])"), std::to_string(std::size(Names)));
 	EXPECT_TRUE(HasText(Path, "linear value"));
 	EXPECT_TRUE(HasText(Path, "encoded value"));
-	EXPECT_TRUE(HasText(Path, "0.5")) << "tick labels";
+	EXPECT_TRUE(HasText(Path, "0.4")) << "tick labels";
 }
 
 TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)

@@ -106,7 +106,7 @@ TEST(ToolStream, AMalformedLineStopsWithItsNumber)
 	const FCase Cases[] = {
 	    {"1 2 3\n0.5 oops 1\n4 5 6\n", "line 2: malformed number 'oops' for G"},
 	    {"1 2 3\n\n1 2\n", "line 3: expected R G B [A], got 2 numbers"},
-	    {"1 2 3 4 5\n", "line 1: more than 4 numbers"},
+	    {"1 2 3 4 5\n", "line 1: more than 4 numbers (expected R G B [A])"},
 	};
 	for (const FCase& Case : Cases)
 	{
