@@ -1,0 +1,142 @@
+// Access to the transfer curves: selection by EEncoding, callables, and
+// direct application to scalars and colors.
+#include "TransferFunctions.h"
+
+#include "Logging/LogMacros.h"
+#include "Misc/AssertionMacros.h"
+#include "ModuleState.h"
+#include "TransferCurves.h"
+
+namespace Vesk::Color
+{
+
+namespace
+{
+using FScalarFunction = TFunction<float(float)>;
+using FColorFunction = TFunction<FLinearColor(const FLinearColor&)>;
+
+/// Which member of a curve pair a selecting function wants.
+using FCurveSide = Private::FTransferCurve Private::FTransferCurvePair::*;
+
+constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1;
+
+/// The invalid-encoding path: the report first (breaking into a debugger if
+/// it asks), then one log line when the category lets warnings through. The
+/// value is passed zero-extended so that 128 to 255 print as positive
+/// numbers.
+[[gnu::noinline, gnu::cold]] void ReportInvalidEncoding(unsigned Value, void* ProgramCounter)
+{
+	if (FDebug::CheckVerifyFailedImpl("false", __FILE__, __LINE__, ProgramCounter, u""))
+	{
+		VESK_DEBUG_BREAK();
+	}
+	if (!Private::LogTransferFunctions.IsSuppressed(ELogVerbosity::Warning))
+	{
+		static constexpr Logging::Private::FStaticBasicLogRecord Record = {
+			"Failed to find valid transfer function for enum value %d.", __FILE__, __LINE__, ELogVerbosity::Warning};
+		Logging::Private::BasicLog(Private::LogTransferFunctions, &Record, static_cast<int>(Value));
+	}
+}
+
+/// The curve of one side of an encoding, or null (after the report and the
+/// log line) for an invalid encoding. ProgramCounter is the return address
+/// of the exported function that selects, so the report names its caller.
+Private::FTransferCurve SelectCurve(EEncoding Encoding, FCurveSide Side, void* ProgramCounter)
+{
+	// Compared on the unsigned 8-bit value: whatever the caller cast into the
+	// enumeration, 17 to 255 are all invalid.
+	const unsigned Value = static_cast<uint8>(Encoding);
+	if (Value > LastValidEncoding)
+	{
+		ReportInvalidEncoding(Value, ProgramCounter);
+		return nullptr;
+	}
+	return Private::TransferCurveTable[Value].*Side;
+}
+
+/// The state of a color callable: its own copy of the scalar callable,
+/// applied to R, then G, then B. Alpha is copied, never passed to the curve.
+struct FColorCurve
+{
+	FScalarFunction Curve;
+
+	FLinearColor operator()(const FLinearColor& Color) const
+	{
+		FLinearColor Result;
+		Result.R = Curve(Color.R);
+		Result.G = Curve(Color.G);
+		Result.B = Curve(Color.B);
+		Result.A = Color.A;
+		return Result;
+	}
+};
+
+FColorFunction MakeColorFunction(Private::FTransferCurve Curve)
+{
+	if (Curve == nullptr)
+	{
+		return FColorFunction();  // no scalar callable is made or captured
+	}
+	return FColorCurve{FScalarFunction(Curve)};
+}
+
+FLinearColor ApplyColorFunction(const FColorFunction& Function, const FLinearColor& Color)
+{
+	if (!Function)
+	{
+		return Color;
+	}
+	return Function(Color);
+}
+}  // namespace
+
+FScalarFunction GetEncodeFunction(EEncoding Encoding)
+{
+	return FScalarFunction(SelectCurve(Encoding, &Private::FTransferCurvePair::Encode, VESK_RETURN_ADDRESS()));
+}
+
+FScalarFunction GetDecodeFunction(EEncoding Encoding)
+{
+	return FScalarFunction(SelectCurve(Encoding, &Private::FTransferCurvePair::Decode, VESK_RETURN_ADDRESS()));
+}
+
+// The scalar forms call the curve directly: the same function the callable
+// would call, with the same argument, so the same bits and no allocation.
+float Encode(EEncoding Encoding, float Value)
+{
+	const Private::FTransferCurve Curve =
+	    SelectCurve(Encoding, &Private::FTransferCurvePair::Encode, VESK_RETURN_ADDRESS());
+	return Curve ? Curve(Value) : Value;
+}
+
+float Decode(EEncoding Encoding, float Value)
+{
+	const Private::FTransferCurve Curve =
+	    SelectCurve(Encoding, &Private::FTransferCurvePair::Decode, VESK_RETURN_ADDRESS());
+	return Curve ? Curve(Value) : Value;
+}
+
+FColorFunction GetColorEncodeFunction(EEncoding Encoding)
+{
+	return MakeColorFunction(SelectCurve(Encoding, &Private::FTransferCurvePair::Encode, VESK_RETURN_ADDRESS()));
+}
+
+FColorFunction GetColorDecodeFunction(EEncoding Encoding)
+{
+	return MakeColorFunction(SelectCurve(Encoding, &Private::FTransferCurvePair::Decode, VESK_RETURN_ADDRESS()));
+}
+
+// The direct color forms build the color callable on every call (one heap
+// block, released on return); an invalid encoding is reported and logged by
+// that inner call, once, and the color comes back unchanged.
+FLinearColor Encode(EEncoding Encoding, const FLinearColor& Color)
+{
+	return ApplyColorFunction(GetColorEncodeFunction(Encoding), Color);
+}
+
+FLinearColor Decode(EEncoding Encoding, const FLinearColor& Color)
+{
+	return ApplyColorFunction(GetColorDecodeFunction(Encoding), Color);
+}
+
+}  // namespace Vesk::Color

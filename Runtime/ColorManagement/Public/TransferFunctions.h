@@ -11,46 +11,73 @@ namespace Vesk::Color
 
 /// Encodings. 8-bit; 0 to 16 are valid, 17 to 255 invalid (reported,
 /// logged, answered with a fallback).
+///
+/// Every curve works in single precision with a fixed order of operations,
+/// so results are the same bits on every call. Arguments are not limited:
+/// outside a curve's domain the result is what the C library's powf/logf
+/// give (NaN for a logarithm of a negative number or a negative base with a
+/// fractional exponent, -inf for a logarithm of 0, +inf on overflow). NaN
+/// gives NaN everywhere except the BT1886 decode, which gives 0.
 enum class EEncoding : uint8
 {
-	None = 0,
-	Linear = 1,
-	SRGB = 2,
-	ST2084 = 3,  ///< PQ. The linear side is in nits (cd/m2): 10000 encodes to 1.
-	Gamma22 = 4,
-	BT1886 = 5,
-	Gamma26 = 6,
-	Cineon = 7,
-	RedLog = 8,
-	RedLog3G10 = 9,
-	SonySLog1 = 10,
-	SonySLog2 = 11,
-	SonySLog3 = 12,
-	ArriLogC3 = 13,
-	CanonLog = 14,
-	GoProProtune = 15,
-	PanasonicVLog = 16,
-	Max = 17,  ///< number of encodings, not an encoding
+	None = 0,    ///< identity, as Linear
+	Linear = 1,  ///< identity
+	SRGB = 2,    ///< sRGB piecewise curve; negative values follow the linear segment
+	/// SMPTE ST 2084 (PQ). The linear side is absolute luminance in nits
+	/// (cd/m2): 10000 nits encodes to exactly 1, and 0 encodes to about
+	/// 7.3e-7, not 0. A caller whose linear 1.0 means 100 nits (a common
+	/// scene-referred convention) multiplies by 100 before encoding and
+	/// divides by 100 after decoding. Negative values give NaN.
+	ST2084 = 3,
+	Gamma22 = 4,        ///< pure power 2.2; negative values give NaN
+	BT1886 = 5,         ///< BT.1886 display curve, black 0, white 1 (a 2.4 power)
+	Gamma26 = 6,        ///< pure power 2.6; negative values give NaN
+	Cineon = 7,         ///< Cineon printing-density log, code / 1023
+	RedLog = 8,         ///< REDlog, code / 1023
+	RedLog3G10 = 9,     ///< RED Log3G10
+	SonySLog1 = 10,     ///< Sony S-Log, 10-bit legal-range code / 1023
+	SonySLog2 = 11,     ///< Sony S-Log2, 10-bit legal-range code / 1023
+	SonySLog3 = 12,     ///< Sony S-Log3, code / 1023
+	ArriLogC3 = 13,     ///< ARRI LogC3 at exposure index 800
+	CanonLog = 14,      ///< Canon Log
+	GoProProtune = 15,  ///< GoPro Protune log
+	PanasonicVLog = 16, ///< Panasonic V-Log
+	Max = 17,           ///< number of encodings, not an encoding
 };
 
-/// Scalar callable of the encode curve; unbound for an invalid encoding.
+/// Scalar callable of the encode curve (linear to encoded). Holds only the
+/// curve's address: no allocation. For an invalid encoding: an assertion
+/// report, one warning in LogTransferFunctions, and an unbound callable
+/// (test it before calling).
 VESK_COLORMANAGEMENT_API TFunction<float(float)> GetEncodeFunction(EEncoding Encoding);
-/// Scalar callable of the decode curve; unbound for an invalid encoding.
+/// Scalar callable of the decode curve (encoded to linear); as
+/// GetEncodeFunction otherwise.
 VESK_COLORMANAGEMENT_API TFunction<float(float)> GetDecodeFunction(EEncoding Encoding);
 
-/// The encode curve at Value; an invalid encoding returns Value unchanged.
+/// The encode curve at Value (linear in; ST2084 in nits), bit for bit what
+/// GetEncodeFunction(Encoding)(Value) returns. No allocation. An invalid
+/// encoding is reported and logged and Value comes back unchanged.
 VESK_COLORMANAGEMENT_API float Encode(EEncoding Encoding, float Value);
-/// The decode curve at Value; an invalid encoding returns Value unchanged.
+/// The decode curve at Value (encoded in; ST2084 out in nits), bit for bit
+/// what GetDecodeFunction(Encoding)(Value) returns. No allocation. An
+/// invalid encoding is reported and logged and Value comes back unchanged.
 VESK_COLORMANAGEMENT_API float Decode(EEncoding Encoding, float Value);
 
-/// Color callable: the curve on R, G and B, alpha copied bit for bit. It owns
-/// one heap block (a copy of the scalar callable). Unbound when invalid.
+/// Color callable of the encode curve: applies it to R, then G, then B and
+/// copies alpha bit for bit. It owns a copy of the scalar callable in one
+/// heap block from FMemory; copies are independent. For an invalid encoding:
+/// report, warning, and an unbound callable.
 VESK_COLORMANAGEMENT_API TFunction<FLinearColor(const FLinearColor&)> GetColorEncodeFunction(EEncoding Encoding);
+/// Color callable of the decode curve; as GetColorEncodeFunction otherwise.
 VESK_COLORMANAGEMENT_API TFunction<FLinearColor(const FLinearColor&)> GetColorDecodeFunction(EEncoding Encoding);
 
-/// The color callable applied to Color (one allocation and one release per
-/// call); an invalid encoding returns Color unchanged.
+/// The encode curve on R, G and B of Color, alpha unchanged. Builds the color
+/// callable on every call (one allocation and one release): in a loop,
+/// prefer a callable obtained once. An invalid encoding is reported and
+/// logged once and Color comes back unchanged.
 VESK_COLORMANAGEMENT_API FLinearColor Encode(EEncoding Encoding, const FLinearColor& Color);
+/// The decode curve on R, G and B of Color, alpha unchanged; as the color
+/// Encode otherwise.
 VESK_COLORMANAGEMENT_API FLinearColor Decode(EEncoding Encoding, const FLinearColor& Color);
 
 }  // namespace Vesk::Color

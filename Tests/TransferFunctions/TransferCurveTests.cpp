@@ -1,0 +1,547 @@
+// The seventeen encodings' curves, reached through the public scalar Encode
+// and Decode.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PublishedCurves.h"
+#include "TestSupport.h"
+#include "TransferFunctions.h"
+#include "WrittenOrderCurves.h"
+
+using namespace Vesk;
+using Color::EEncoding;
+
+namespace
+{
+using FFloatCurve = float (*)(float);
+using FDoubleCurve = double (*)(double);
+
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float DenormMin = std::numeric_limits<float>::denorm_min();
+
+enum class EDirection
+{
+	Encode,
+	Decode
+};
+
+float Apply(EEncoding Encoding, EDirection Direction, float Value)
+{
+	return Direction == EDirection::Encode ? Color::Encode(Encoding, Value) : Color::Decode(Encoding, Value);
+}
+
+const char* ToString(EDirection Direction) { return Direction == EDirection::Encode ? "encode" : "decode"; }
+
+// Keeps the compiler from evaluating a reference curve at compile time with
+// a correctly rounded powf/logf that may differ from the C library's.
+float Opaque(float Value)
+{
+	volatile float Barrier = Value;
+	return Barrier;
+}
+
+struct FCurveRow
+{
+	EEncoding Encoding;
+	const char* Name;
+	FFloatCurve WrittenEncode;
+	FFloatCurve WrittenDecode;
+	FDoubleCurve PublishedEncode;
+	FDoubleCurve PublishedDecode;
+	// The encode is defined (not NaN) from here up; -10000 where it is
+	// defined for every argument the round trip covers.
+	double LowestDefined;
+	// Agreement with the double-precision reference: |f - ref| <= Rel * |ref| + Abs.
+	double EncodeRel, EncodeAbs;
+	double DecodeRel, DecodeAbs;
+	// Round trip: |decode(encode(x)) - x| <= RoundTrip * max(|x|, 0.001).
+	double RoundTrip;
+};
+
+constexpr double Everywhere = -10000.0;
+
+// Tolerances against the double references, |f - ref| <= Rel * |ref| + Abs.
+// Encoded values carry a few float roundings of numbers below 2: 1e-6
+// relative and 2e-7 absolute cover them (1e-6 absolute for the log curves
+// whose logarithm starts from a small black offset: Cineon, REDlog, S-Log).
+// Decoded values come out of a power of 10 whose exponent carries one float
+// rounding of an encoded value times about 1000: 1e-5 relative. Decoded
+// results near 0 come from subtracting a black offset from a power of about
+// the same size, so they are off by a few units in the last place of that
+// offset (the largest, S-Log2's 0.037584 * 197.1 / 155, has a unit of about
+// 5e-9): 5e-8 absolute.
+// ST 2084 is less well conditioned in float: the encode raises a ratio near
+// 1 to the power 78.84, multiplying its rounding by about 80 (2e-5), and the
+// decode's denominator c2 - c3 * q cancels to 0.164 at the top of the range,
+// losing four bits (1e-4).
+const FCurveRow Curves[] = {
+	{EEncoding::None, "None", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity, Published::Identity,
+	 Everywhere, 0, 0, 0, 0, 0},
+	{EEncoding::Linear, "Linear", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity,
+	 Published::Identity, Everywhere, 0, 0, 0, 0, 0},
+	{EEncoding::SRGB, "SRGB", WrittenOrder::SRGBEncode, WrittenOrder::SRGBDecode, Published::SRGBEncode,
+	 Published::SRGBDecode, Everywhere, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+	{EEncoding::ST2084, "ST2084", WrittenOrder::ST2084Encode, WrittenOrder::ST2084Decode, Published::ST2084Encode,
+	 Published::ST2084Decode, 0.0, 2e-5, 2e-7, 1e-4, 1e-9, 2e-4},
+	{EEncoding::Gamma22, "Gamma22", WrittenOrder::Gamma22Encode, WrittenOrder::Gamma22Decode,
+	 Published::Gamma22Encode, Published::Gamma22Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+	{EEncoding::BT1886, "BT1886", WrittenOrder::BT1886Encode, WrittenOrder::BT1886Decode, Published::BT1886Encode,
+	 Published::BT1886Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+	{EEncoding::Gamma26, "Gamma26", WrittenOrder::Gamma26Encode, WrittenOrder::Gamma26Decode,
+	 Published::Gamma26Encode, Published::Gamma26Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+	{EEncoding::Cineon, "Cineon", WrittenOrder::CineonEncode, WrittenOrder::CineonDecode, Published::CineonEncode,
+	 Published::CineonDecode, -0.010797751 / 0.98920226, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+	{EEncoding::RedLog, "RedLog", WrittenOrder::RedLogEncode, WrittenOrder::RedLogDecode, Published::RedLogEncode,
+	 Published::RedLogDecode, -0.009955041 / 0.99004495, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+	{EEncoding::RedLog3G10, "RedLog3G10", WrittenOrder::Log3G10Encode, WrittenOrder::Log3G10Decode,
+	 Published::Log3G10Encode, Published::Log3G10Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::SonySLog1, "SonySLog1", WrittenOrder::SLog1Encode, WrittenOrder::SLog1Decode, Published::SLog1Encode,
+	 Published::SLog1Decode, -0.037584 * 0.9, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+	{EEncoding::SonySLog2, "SonySLog2", WrittenOrder::SLog2Encode, WrittenOrder::SLog2Decode, Published::SLog2Encode,
+	 Published::SLog2Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::SonySLog3, "SonySLog3", WrittenOrder::SLog3Encode, WrittenOrder::SLog3Decode, Published::SLog3Encode,
+	 Published::SLog3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::ArriLogC3, "ArriLogC3", WrittenOrder::LogC3Encode, WrittenOrder::LogC3Decode, Published::LogC3Encode,
+	 Published::LogC3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::CanonLog, "CanonLog", WrittenOrder::CanonLogEncode, WrittenOrder::CanonLogDecode,
+	 Published::CanonLogEncode, Published::CanonLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::GoProProtune, "GoProProtune", WrittenOrder::ProtuneEncode, WrittenOrder::ProtuneDecode,
+	 Published::ProtuneEncode, Published::ProtuneDecode, -1.0 / 112.0, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+	{EEncoding::PanasonicVLog, "PanasonicVLog", WrittenOrder::VLogEncode, WrittenOrder::VLogDecode,
+	 Published::VLogEncode, Published::VLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+};
+
+bool IsIdentity(const FCurveRow& Row) { return Row.Encoding == EEncoding::None || Row.Encoding == EEncoding::Linear; }
+
+void AddLogSpaced(std::vector<float>& Out, double From, double To, int Count, double Sign)
+{
+	for (int Index = 0; Index <= Count; ++Index)
+	{
+		Out.push_back(static_cast<float>(Sign * From * std::pow(To / From, double(Index) / Count)));
+	}
+}
+
+// Linear arguments where the row's encode is defined, magnitude up to 10000:
+// dense near 0 (where the joints and toes are) and log-spaced beyond.
+std::vector<float> LinearGrid(const FCurveRow& Row)
+{
+	std::vector<float> All;
+	AddLogSpaced(All, 1e-7, 1e4, 6000, 1.0);
+	AddLogSpaced(All, 1e-7, 1e4, 6000, -1.0);
+	for (int Index = -4000; Index <= 4000; ++Index)
+	{
+		All.push_back(static_cast<float>(Index * 2.5e-5));
+	}
+	All.push_back(0.0f);
+	All.push_back(-0.0f);
+	// Just inside the lower end of the domain, where the logarithm is steep.
+	const double Lowest = Row.LowestDefined;
+	if (Lowest != Everywhere && Lowest != 0.0)
+	{
+		for (double Step = 1e-3; Step >= 1e-6; Step /= 10)
+		{
+			All.push_back(static_cast<float>(Lowest * (1.0 - Step)));
+		}
+	}
+	std::vector<float> Grid;
+	for (float X : All)
+	{
+		// A little inside a log curve's bound: at the bound itself the float
+		// sum inside the logarithm may round either way.
+		const double Bound = Lowest == 0.0 || Lowest == Everywhere ? Lowest : Lowest * (1.0 - 1e-6);
+		if (X >= Bound && !(X < 0.0f && Lowest == 0.0))
+		{
+			Grid.push_back(X);
+		}
+	}
+	return Grid;
+}
+
+// Arguments for the bit-for-bit comparison: both signs over many decades,
+// the joints and thresholds of every curve, and the special values.
+std::vector<float> BitGrid()
+{
+	std::vector<float> Grid;
+	AddLogSpaced(Grid, 1e-8, 1e5, 20000, 1.0);
+	AddLogSpaced(Grid, 1e-8, 1e5, 20000, -1.0);
+	for (int Index = -30000; Index <= 60000; ++Index)
+	{
+		Grid.push_back(static_cast<float>(Index / 30000.0));
+	}
+	const float Specials[] = {0.0f,        -0.0f,       DenormMin,    -DenormMin,  FLT_MIN,      -FLT_MIN,
+	                          FLT_MAX,     -FLT_MAX,    Inf,          -Inf,        NaN,          -NaN,
+	                          0.003130805f, 0.04045f,   0.088251285f, 0.01125f,    0.16736099f,  0.010591f,
+	                          0.14965783f, 0.0730597f,  0.01f,        0.181f,      -0.01f,       1.99205f,
+	                          1.0f,        10000.0f,    -1.0f / 112.0f};
+	for (float Special : Specials)
+	{
+		Grid.push_back(Special);
+		Grid.push_back(std::nextafter(Special, -Inf));
+		Grid.push_back(std::nextafter(Special, Inf));
+	}
+	return Grid;
+}
+}  // namespace
+
+TEST(TransferCurves, EveryEncodingHasARowHere)
+{
+	// Completeness guard: an encoding added to the enumeration needs a row
+	// in the table above, in enumerator order.
+	ASSERT_EQ(std::size(Curves), static_cast<std::size_t>(EEncoding::Max));
+	for (std::size_t Index = 0; Index < std::size(Curves); ++Index)
+	{
+		EXPECT_EQ(static_cast<std::size_t>(Curves[Index].Encoding), Index) << Curves[Index].Name;
+	}
+}
+
+TEST(TransferCurves, MatchTheFormulasEvaluatedInWrittenOrderBitForBit)
+{
+	const std::vector<float> Grid = BitGrid();
+	for (const FCurveRow& Row : Curves)
+	{
+		int Mismatches = 0;
+		for (float X : Grid)
+		{
+			const float Encoded = Color::Encode(Row.Encoding, X);
+			const float Decoded = Color::Decode(Row.Encoding, X);
+			const float WantEncoded = Row.WrittenEncode(Opaque(X));
+			const float WantDecoded = Row.WrittenDecode(Opaque(X));
+			if (!VeskTest::SameFloat(WantEncoded, Encoded) && Mismatches++ < 5)
+			{
+				ADD_FAILURE() << Row.Name << " encode(" << ::testing::PrintToString(X) << ") = " << Encoded
+				              << ", want " << WantEncoded;
+			}
+			if (!VeskTest::SameFloat(WantDecoded, Decoded) && Mismatches++ < 5)
+			{
+				ADD_FAILURE() << Row.Name << " decode(" << ::testing::PrintToString(X) << ") = " << Decoded
+				              << ", want " << WantDecoded;
+			}
+		}
+		EXPECT_EQ(Mismatches, 0) << Row.Name;
+	}
+}
+
+TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
+{
+	for (const FCurveRow& Row : Curves)
+	{
+		if (IsIdentity(Row))
+		{
+			continue;  // bit for bit, tested above and with the callables
+		}
+		int Failures = 0;
+		const auto Check = [&](const char* What, float Argument, float Got, double Want, double Rel, double Abs) {
+			if (!(std::fabs(Got - Want) <= Rel * std::fabs(Want) + Abs) && Failures++ < 5)
+			{
+				ADD_FAILURE() << Row.Name << " " << What << "(" << ::testing::PrintToString(Argument) << ") = "
+				              << ::testing::PrintToString(Got) << ", published " << Want;
+			}
+		};
+		for (float X : LinearGrid(Row))
+		{
+			if (Row.LowestDefined < 0.0 && Row.LowestDefined != Everywhere && X < Row.LowestDefined * 0.98)
+			{
+				// Next to the logarithm's pole the float sum inside it keeps
+				// only the last few bits of the black offset, and the encode
+				// amplifies that rounding without bound; the round trip below
+				// still covers these arguments.
+				continue;
+			}
+			const double WantEncoded = Row.PublishedEncode(X);
+			Check("encode", X, Color::Encode(Row.Encoding, X), WantEncoded, Row.EncodeRel, Row.EncodeAbs);
+			const float Y = static_cast<float>(WantEncoded);
+			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(Y), Row.DecodeRel, Row.DecodeAbs);
+		}
+		EXPECT_EQ(Failures, 0) << Row.Name;
+	}
+}
+
+TEST(TransferCurves, DecodeInvertsEncodeOverTheDomain)
+{
+	for (const FCurveRow& Row : Curves)
+	{
+		int Failures = 0;
+		for (float X : LinearGrid(Row))
+		{
+			const float Back = Color::Decode(Row.Encoding, Color::Encode(Row.Encoding, X));
+			const double Error = std::fabs(double(Back) - X) / std::max(std::fabs(double(X)), 0.001);
+			if (!(Error <= Row.RoundTrip) && Failures++ < 5)
+			{
+				ADD_FAILURE() << Row.Name << ": " << ::testing::PrintToString(X) << " comes back as "
+				              << ::testing::PrintToString(Back);
+			}
+		}
+		EXPECT_EQ(Failures, 0) << Row.Name;
+	}
+}
+
+namespace
+{
+struct FExactFigure
+{
+	EEncoding Encoding;
+	EDirection Direction;
+	float Argument;
+	float Expected;
+};
+
+// Published figures that hold exactly: they pass through no libm rounding
+// (powf(1, y) = 1, logf(1) = 0, powf(0, y) = 0 are exact by the C rules), or
+// their only libm call is one the figure is defined by (the base-113 log).
+const FExactFigure ExactFigures[] = {
+	// 1.055 - 0.055 rounds to one step below 1 in float.
+	{EEncoding::SRGB, EDirection::Encode, 1.0f, 0.99999994f},
+	{EEncoding::SRGB, EDirection::Decode, 1.0f, 1.0f},
+	{EEncoding::SRGB, EDirection::Encode, 0.003130805f, 0.04045f},
+	{EEncoding::SRGB, EDirection::Decode, 0.04045f, 0.003130805f},
+	{EEncoding::SRGB, EDirection::Encode, -1.0f, -12.92f},
+	{EEncoding::ST2084, EDirection::Encode, 10000.0f, 1.0f},
+	{EEncoding::ST2084, EDirection::Decode, 1.0f, 10000.0f},
+	{EEncoding::ST2084, EDirection::Decode, 0.0f, 0.0f},
+	{EEncoding::ST2084, EDirection::Decode, 2.0f, NaN},
+	{EEncoding::ST2084, EDirection::Encode, -1.0f, NaN},
+	{EEncoding::Gamma22, EDirection::Encode, 0.0f, 0.0f},
+	{EEncoding::Gamma22, EDirection::Encode, 1.0f, 1.0f},
+	{EEncoding::Gamma22, EDirection::Decode, 0.0f, 0.0f},
+	{EEncoding::Gamma22, EDirection::Decode, 1.0f, 1.0f},
+	{EEncoding::Gamma22, EDirection::Encode, -0.5f, NaN},
+	{EEncoding::Gamma22, EDirection::Decode, -0.5f, NaN},
+	{EEncoding::BT1886, EDirection::Encode, 0.0f, 0.0f},
+	{EEncoding::BT1886, EDirection::Encode, 1.0f, 1.0f},
+	{EEncoding::BT1886, EDirection::Encode, -1.0f, NaN},
+	{EEncoding::BT1886, EDirection::Decode, 1.0f, 1.0f},
+	{EEncoding::BT1886, EDirection::Decode, -1.0f, 0.0f},
+	{EEncoding::BT1886, EDirection::Decode, NaN, 0.0f},
+	{EEncoding::BT1886, EDirection::Decode, -0.0f, 0.0f},
+	{EEncoding::Gamma26, EDirection::Encode, 0.0f, 0.0f},
+	{EEncoding::Gamma26, EDirection::Encode, 1.0f, 1.0f},
+	{EEncoding::Gamma26, EDirection::Decode, 0.0f, 0.0f},
+	{EEncoding::Gamma26, EDirection::Decode, 1.0f, 1.0f},
+	{EEncoding::Gamma26, EDirection::Encode, -0.5f, NaN},
+	{EEncoding::Gamma26, EDirection::Decode, -0.5f, NaN},
+	// 0.98920226 + 0.010797751 is exactly 1 in float, and logf(1) = 0.
+	{EEncoding::Cineon, EDirection::Encode, 1.0f, 685.0f / 1023.0f},
+	{EEncoding::RedLog, EDirection::Encode, 1.0f, 1.0f},
+	{EEncoding::RedLog, EDirection::Decode, 1.0f, 1.0f},
+	{EEncoding::RedLog3G10, EDirection::Encode, -0.01f, 0.0f},
+	{EEncoding::RedLog3G10, EDirection::Decode, 0.0f, -0.01f},
+	{EEncoding::RedLog3G10, EDirection::Encode, -1.0f, (-1.0f + 0.01f) * 15.1927f},
+	// The toe at the negative float nearest 0 is the decode's threshold.
+	{EEncoding::SonySLog2, EDirection::Encode, -DenormMin, 0.088251285f},
+	// The toe is plain arithmetic: about -1.5952505, and back to -0.5.
+	{EEncoding::SonySLog2, EDirection::Encode, -0.5f, ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f},
+	{EEncoding::SonySLog2, EDirection::Decode, ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f, -0.5f},
+	{EEncoding::SonySLog3, EDirection::Encode, 0.0f, 95.0f / 1023.0f},
+	{EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, 0.14965783f},
+	{EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, 0.010591f},
+	{EEncoding::ArriLogC3, EDirection::Encode, 0.0f, 0.092809f},
+	{EEncoding::CanonLog, EDirection::Encode, 0.0f, 0.0730597f},
+	{EEncoding::CanonLog, EDirection::Decode, 0.0730597f, 0.0f},
+	{EEncoding::GoProProtune, EDirection::Encode, 0.0f, 0.0f},
+	{EEncoding::GoProProtune, EDirection::Decode, 0.0f, 0.0f},
+	{EEncoding::GoProProtune, EDirection::Decode, 1.0f, 1.0f},
+	// Exact when logf rounds ln 113 to the nearest float, as it does here.
+	{EEncoding::GoProProtune, EDirection::Encode, 1.0f, 1.0f},
+	// (-1 / 112) * 112 + 1 is exactly 0 in float.
+	{EEncoding::GoProProtune, EDirection::Encode, -1.0f / 112.0f, -Inf},
+	{EEncoding::PanasonicVLog, EDirection::Encode, 0.0f, 0.125f},
+};
+
+struct FApproximateFigure
+{
+	EEncoding Encoding;
+	EDirection Direction;
+	float Argument;
+	double Printed;    // the figure as published, to its printed digits
+	double HalfDigit;  // half a unit of its last printed digit
+};
+
+// Published figures given to a few digits; each is also checked against the
+// double-precision reference by the grid test above.
+const FApproximateFigure ApproximateFigures[] = {
+	{EEncoding::ST2084, EDirection::Encode, 0.0f, 7.3096e-7, 5e-11},  // c1^m2, not 0
+	{EEncoding::Cineon, EDirection::Encode, 0.0f, 95.0 / 1023.0, 2e-7},  // "within rounding"
+	{EEncoding::Cineon, EDirection::Decode, 0.0f, -0.00565, 5e-6},
+	{EEncoding::RedLog, EDirection::Encode, 0.0f, 0.0, 2e-7},  // "within rounding"
+	{EEncoding::SonySLog2, EDirection::Encode, 0.0f, 0.0882513, 5e-8},
+	{EEncoding::SonySLog2, EDirection::Encode, -0.5f, -1.5952505, 5e-8},
+	{EEncoding::SonySLog3, EDirection::Encode, 0.01125f, 0.167361, 5e-7},
+	{EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, 0.1809997, 5e-8},
+};
+
+struct FJoint
+{
+	EEncoding Encoding;
+	EDirection Direction;
+	float At;
+	// The segment expected just below the joint, at it, and just above it.
+	FFloatCurve Below;
+	FFloatCurve AtJoint;
+	FFloatCurve Above;
+};
+
+using namespace WrittenOrder;
+const FJoint Joints[] = {
+	{EEncoding::SRGB, EDirection::Encode, 0.003130805f, SRGBEncodeLinear, SRGBEncodeLinear, SRGBEncodePower},
+	{EEncoding::SRGB, EDirection::Decode, 0.04045f, SRGBDecodeLinear, SRGBDecodeLinear, SRGBDecodePower},
+	{EEncoding::BT1886, EDirection::Decode, 0.0f, BT1886DecodeZero, BT1886DecodeZero, BT1886DecodePower},
+	{EEncoding::RedLog3G10, EDirection::Encode, -0.01f, Log3G10EncodeLinear, Log3G10EncodeLog, Log3G10EncodeLog},
+	{EEncoding::RedLog3G10, EDirection::Decode, 0.0f, Log3G10DecodeLinear, Log3G10DecodeExp, Log3G10DecodeExp},
+	{EEncoding::SonySLog2, EDirection::Encode, 0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
+	// -0 >= 0 holds, so -0 is on the logarithmic side.
+	{EEncoding::SonySLog2, EDirection::Encode, -0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
+	{EEncoding::SonySLog2, EDirection::Decode, 0.088251285f, SLog2DecodeToe, SLog2DecodeExp, SLog2DecodeExp},
+	{EEncoding::SonySLog3, EDirection::Encode, 0.01125f, SLog3EncodeToe, SLog3EncodeLog, SLog3EncodeLog},
+	{EEncoding::SonySLog3, EDirection::Decode, 0.16736099f, SLog3DecodeToe, SLog3DecodeExp, SLog3DecodeExp},
+	{EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, LogC3EncodeLinear, LogC3EncodeLinear, LogC3EncodeLog},
+	{EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, LogC3DecodeLinear, LogC3DecodeLinear, LogC3DecodeExp},
+	{EEncoding::CanonLog, EDirection::Encode, 0.0f, CanonLogEncodeNegative, CanonLogEncodePositive,
+	 CanonLogEncodePositive},
+	{EEncoding::CanonLog, EDirection::Decode, 0.0730597f, CanonLogDecodeNegative, CanonLogDecodePositive,
+	 CanonLogDecodePositive},
+	{EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, VLogEncodeToe, VLogEncodeLog, VLogEncodeLog},
+	{EEncoding::PanasonicVLog, EDirection::Decode, 0.181f, VLogDecodeToe, VLogDecodeExp, VLogDecodeExp},
+};
+
+struct FInfinities
+{
+	EEncoding Encoding;
+	float EncodePlus, EncodeMinus, DecodePlus, DecodeMinus;
+};
+
+// What the formulas give at the infinities by IEEE and C rules, where
+// pow(-inf, y) is +inf for every y > 0 that is not an odd integer and
+// pow(b > 1, -inf) is 0.
+const FInfinities Infinities[] = {
+	{EEncoding::None, Inf, -Inf, Inf, -Inf},
+	{EEncoding::Linear, Inf, -Inf, Inf, -Inf},
+	{EEncoding::SRGB, Inf, -Inf, Inf, -Inf},
+	// Encode: x / 10000 = inf, then inf / inf. Decode: inf / -inf.
+	{EEncoding::ST2084, NaN, NaN, NaN, NaN},
+	{EEncoding::Gamma22, Inf, Inf, Inf, Inf},
+	{EEncoding::BT1886, Inf, Inf, Inf, 0.0f},
+	{EEncoding::Gamma26, Inf, Inf, Inf, Inf},
+	{EEncoding::Cineon, Inf, NaN, Inf, (0.0f - 0.010797751f) / 0.98920226f},
+	{EEncoding::RedLog, Inf, NaN, Inf, (0.0f - 0.009955041f) / 0.99004495f},
+	{EEncoding::RedLog3G10, Inf, -Inf, Inf, -Inf},
+	{EEncoding::SonySLog1, Inf, NaN, Inf, (0.0f - 0.037584f) * 0.9f},
+	{EEncoding::SonySLog2, Inf, -Inf, Inf, -Inf},
+	{EEncoding::SonySLog3, Inf, -Inf, Inf, -Inf},
+	{EEncoding::ArriLogC3, Inf, -Inf, Inf, -Inf},
+	{EEncoding::CanonLog, Inf, -Inf, Inf, -Inf},
+	{EEncoding::GoProProtune, Inf, NaN, Inf, (0.0f - 1.0f) / 112.0f},
+	{EEncoding::PanasonicVLog, Inf, -Inf, Inf, -Inf},
+};
+}  // namespace
+
+TEST(TransferCurves, PublishedExactFiguresHoldBitForBit)
+{
+	for (const FExactFigure& Figure : ExactFigures)
+	{
+		EXPECT_FLOAT_BITS(Figure.Expected, Apply(Figure.Encoding, Figure.Direction, Figure.Argument))
+		    << Curves[static_cast<int>(Figure.Encoding)].Name << " " << ToString(Figure.Direction) << "("
+		    << ::testing::PrintToString(Figure.Argument) << ")";
+	}
+	// Every curve with a formula of its own has at least one exact figure.
+	for (const FCurveRow& Row : Curves)
+	{
+		const bool bHasFigure = std::any_of(std::begin(ExactFigures), std::end(ExactFigures),
+		                                    [&](const FExactFigure& F) { return F.Encoding == Row.Encoding; });
+		EXPECT_TRUE(bHasFigure || IsIdentity(Row) || Row.Encoding == EEncoding::SonySLog1) << Row.Name;
+	}
+}
+
+TEST(TransferCurves, PublishedApproximateFiguresHoldToTheirDigits)
+{
+	for (const FApproximateFigure& Figure : ApproximateFigures)
+	{
+		const float Value = Apply(Figure.Encoding, Figure.Direction, Figure.Argument);
+		EXPECT_NEAR(Figure.Printed, Value, Figure.HalfDigit)
+		    << Curves[static_cast<int>(Figure.Encoding)].Name << " " << ToString(Figure.Direction) << "("
+		    << ::testing::PrintToString(Figure.Argument) << ")";
+	}
+	// ST 2084 of 0 is c1^m2: one powf of two exact constants.
+	EXPECT_NEAR(Color::Encode(EEncoding::ST2084, 0.0f), std::pow(0.8359375, 78.84375), 1.5e-7 * 7.31e-7);
+	// Canon Log is point-symmetric about (0, 0.0730597).
+	EXPECT_NEAR(Color::Encode(EEncoding::CanonLog, 0.5f) + Color::Encode(EEncoding::CanonLog, -0.5f),
+	            2.0 * 0.0730597, 1e-7);
+}
+
+TEST(TransferCurves, JointsAndTheirNeighboursTakeTheStatedSegment)
+{
+	for (const FJoint& Joint : Joints)
+	{
+		const float Below = std::nextafter(Joint.At, -Inf);
+		const float Above = std::nextafter(Joint.At, Inf);
+		const char* Name = Curves[static_cast<int>(Joint.Encoding)].Name;
+		EXPECT_FLOAT_BITS(Joint.Below(Opaque(Below)), Apply(Joint.Encoding, Joint.Direction, Below))
+		    << Name << " " << ToString(Joint.Direction) << " just below " << Joint.At;
+		EXPECT_FLOAT_BITS(Joint.AtJoint(Opaque(Joint.At)), Apply(Joint.Encoding, Joint.Direction, Joint.At))
+		    << Name << " " << ToString(Joint.Direction) << " at " << Joint.At;
+		EXPECT_FLOAT_BITS(Joint.Above(Opaque(Above)), Apply(Joint.Encoding, Joint.Direction, Above))
+		    << Name << " " << ToString(Joint.Direction) << " just above " << Joint.At;
+	}
+}
+
+TEST(TransferCurves, SegmentsMeetWhereTheJointsAre)
+{
+	// The joints in the table above tell the segments apart only where the two
+	// segments give different values; where they are continuous to the last
+	// bit a wrong test would not show. These joints are not continuous in
+	// float, so taking the wrong segment at them changes the result.
+	EXPECT_NE(VeskTest::Bits(VLogEncodeToe(Opaque(0.01f))), VeskTest::Bits(VLogEncodeLog(Opaque(0.01f))));
+	EXPECT_NE(VeskTest::Bits(SLog2EncodeToe(Opaque(0.0f))), VeskTest::Bits(SLog2EncodeLog(Opaque(0.0f))));
+	EXPECT_NE(VeskTest::Bits(SLog3EncodeToe(Opaque(0.01125f))), VeskTest::Bits(SLog3EncodeLog(Opaque(0.01125f))));
+}
+
+TEST(TransferCurves, InfinitiesFollowTheFormulas)
+{
+	ASSERT_EQ(std::size(Infinities), static_cast<std::size_t>(EEncoding::Max));
+	for (const FInfinities& Row : Infinities)
+	{
+		const char* Name = Curves[static_cast<int>(Row.Encoding)].Name;
+		EXPECT_FLOAT_BITS(Row.EncodePlus, Color::Encode(Row.Encoding, Inf)) << Name << " encode(+inf)";
+		EXPECT_FLOAT_BITS(Row.EncodeMinus, Color::Encode(Row.Encoding, -Inf)) << Name << " encode(-inf)";
+		EXPECT_FLOAT_BITS(Row.DecodePlus, Color::Decode(Row.Encoding, Inf)) << Name << " decode(+inf)";
+		EXPECT_FLOAT_BITS(Row.DecodeMinus, Color::Decode(Row.Encoding, -Inf)) << Name << " decode(-inf)";
+	}
+}
+
+TEST(TransferCurves, NaNGivesNaNExceptTheBT1886Decode)
+{
+	for (const FCurveRow& Row : Curves)
+	{
+		for (float Value : {NaN, -NaN})
+		{
+			EXPECT_TRUE(std::isnan(Color::Encode(Row.Encoding, Value))) << Row.Name;
+			if (Row.Encoding == EEncoding::BT1886)
+			{
+				EXPECT_FLOAT_BITS(0.0f, Color::Decode(Row.Encoding, Value));
+			}
+			else
+			{
+				EXPECT_TRUE(std::isnan(Color::Decode(Row.Encoding, Value))) << Row.Name;
+			}
+		}
+	}
+}
+
+TEST(TransferCurves, ST2084NegativeArgumentsThatUnderflowEncodeLikeZero)
+{
+	// x / 10000 rounds to -0 for these, and powf(-0, m1) is +0, so they encode
+	// to c1^m2 like 0; a negative argument that survives the division gives
+	// NaN.
+	const float Zero = Color::Encode(EEncoding::ST2084, 0.0f);
+	EXPECT_FLOAT_BITS(Zero, Color::Encode(EEncoding::ST2084, -DenormMin));
+	EXPECT_FLOAT_BITS(Zero, Color::Encode(EEncoding::ST2084, -0.0f));
+	EXPECT_TRUE(std::isnan(Color::Encode(EEncoding::ST2084, -FLT_MIN)));
+	// Past the pole of the decode near 1.99205: +inf, then NaN.
+	EXPECT_TRUE(std::isnan(Color::Decode(EEncoding::ST2084, 1.9921f)));
+	EXPECT_GT(Color::Decode(EEncoding::ST2084, 1.99f), 1e5f);
+}
