@@ -54,7 +54,8 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	{
 		ThrowCannotWrite(Path, errno);
 	}
-	auto Fail = [&](int Error) {
+	auto Fail = [&](int Error)
+	{
 		::close(File);
 		::unlink(TemporaryPath.data());
 		ThrowCannotWrite(Path, Error);

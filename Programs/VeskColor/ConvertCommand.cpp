@@ -37,7 +37,8 @@ void AppendColor(std::string& Out, const FLinearColor& Color, bool bJson)
 	if (bJson)
 	{
 		FJsonWriter Json;
-		Json.BeginObject().Key("r").Float(Color.R).Key("g").Float(Color.G).Key("b").Float(Color.B).Key("a").Float(Color.A);
+		Json.BeginObject().Key("r").Float(Color.R).Key("g").Float(Color.G).Key("b").Float(Color.B).Key("a").Float(
+		    Color.A);
 		Json.EndObject();
 		Out += Json.GetText();
 		Out += '\n';
@@ -132,7 +133,8 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 	std::vector<char> Block(BlockSize);
 	long long LineNumber = 0;
 
-	auto Drain = [&](bool bAll) {
+	auto Drain = [&](bool bAll)
+	{
 		std::size_t LineStart = 0;
 		for (;;)
 		{
@@ -141,8 +143,8 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 			{
 				break;
 			}
-			ConvertLine(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber, Pipeline,
-			            bJson, Out);
+			ConvertLine(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber, Pipeline, bJson,
+			            Out);
 			LineStart = NewLine + 1;
 			if (Out.size() >= BlockSize)
 			{

@@ -9,8 +9,7 @@ namespace VeskColor
 
 using namespace Vesk;
 
-std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title,
-                        const std::string& Comment)
+std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title, const std::string& Comment)
 {
 	std::string Text;
 	const std::size_t Points = static_cast<std::size_t>(Size) * Size * Size;

@@ -16,7 +16,6 @@ inline constexpr int MaxCubeSize = 129;
 /// fastest, then green, then blue. Lattice point (i, j, k) is the input
 /// color (i, j, k) / (Size - 1), each a float quotient, with alpha 1, run
 /// through the pipeline. Size must lie in [MinCubeSize, MaxCubeSize].
-std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title,
-                        const std::string& Comment);
+std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title, const std::string& Comment);
 
 }  // namespace VeskColor

@@ -33,7 +33,8 @@ FPoint PlanckianChromaticity(const Color::FColorSpace& Space, float Kelvin)
 	double XYZ[3];
 	for (int Column = 0; Column < 3; ++Column)
 	{
-		XYZ[Column] = (double(Rgb.R) * M.M[0][Column] + double(Rgb.G) * M.M[1][Column]) + double(Rgb.B) * M.M[2][Column];
+		XYZ[Column] =
+		    (double(Rgb.R) * M.M[0][Column] + double(Rgb.G) * M.M[1][Column]) + double(Rgb.B) * M.M[2][Column];
 	}
 	return ToChromaticity(XYZ[0], XYZ[1], XYZ[2]);
 }

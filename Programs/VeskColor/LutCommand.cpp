@@ -30,19 +30,18 @@ void RunLut(const FLutOptions& Options)
 {
 	if (Options.Size < MinCubeSize || Options.Size > MaxCubeSize)
 	{
-		throw FToolError("--size " + std::to_string(Options.Size) + " is out of range (" +
-		                 std::to_string(MinCubeSize) + " to " + std::to_string(MaxCubeSize) + ")");
+		throw FToolError("--size " + std::to_string(Options.Size) + " is out of range (" + std::to_string(MinCubeSize) +
+		                 " to " + std::to_string(MaxCubeSize) + ")");
 	}
 	const FColorPipeline Pipeline(Options.Pipeline);
 	const FPipelineOptions& P = Options.Pipeline;
 	const std::string From = ParseSpace(P.From, "--from").GetName();
 	const std::string To = ParseSpace(P.To, "--to").GetName();
 	const std::string Title = From + " to " + To;
-	const std::string Comment = std::string("vesk-color lut --from ") + From + " --to " + To + " --adapt " +
-	                            GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " +
-	                            GetName(ParseEncoding(P.DecodeName, "--decode")) + " --encode " +
-	                            GetName(ParseEncoding(P.EncodeName, "--encode")) + " --size " +
-	                            std::to_string(Options.Size);
+	const std::string Comment =
+	    std::string("vesk-color lut --from ") + From + " --to " + To + " --adapt " +
+	    GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + GetName(ParseEncoding(P.DecodeName, "--decode")) +
+	    " --encode " + GetName(ParseEncoding(P.EncodeName, "--encode")) + " --size " + std::to_string(Options.Size);
 	WriteFileAtomically(Options.OutPath, MakeCubeLut(Pipeline, Options.Size, Title, Comment));
 
 	if (Options.bJson)

@@ -80,18 +80,20 @@ void AddMatrixCommand(CLI::App& Program)
 	Options->Transform.AddTo(*Command);
 	Command->add_option("--space", Options->Space, "print RgbToXYZ and XYZToRgb of this color space instead");
 	AddJsonFlag(*Command, Options->bJson);
-	Command->callback([Options] {
-		if (Options->Space.empty())
-		{
-			PrintTransformMatrix(*Options);
-			return;
-		}
-		if (!Options->Transform.To.empty())
-		{
-			throw FToolError("--space cannot be combined with --to");
-		}
-		PrintSpaceMatrices(*Options);
-	});
+	Command->callback(
+	    [Options]
+	    {
+		    if (Options->Space.empty())
+		    {
+			    PrintTransformMatrix(*Options);
+			    return;
+		    }
+		    if (!Options->Transform.To.empty())
+		    {
+			    throw FToolError("--space cannot be combined with --to");
+		    }
+		    PrintSpaceMatrices(*Options);
+	    });
 }
 
 }  // namespace VeskColor

@@ -65,9 +65,11 @@ static_assert(std::size(AdaptationNames) == 3);
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B)
 {
-	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-		       return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-	       });
+	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
+	                                          [](char X, char Y) {
+		                                          return std::tolower(static_cast<unsigned char>(X)) ==
+		                                                 std::tolower(static_cast<unsigned char>(Y));
+	                                          });
 }
 
 template <typename EnumType>
@@ -120,40 +122,19 @@ template <typename EnumType>
 
 }  // namespace
 
-std::span<const TNamedValue<EColorSpace>> GetGamutNames()
-{
-	return GamutNames;
-}
+std::span<const TNamedValue<EColorSpace>> GetGamutNames() { return GamutNames; }
 
-std::span<const TNamedValue<EEncoding>> GetEncodingNames()
-{
-	return EncodingNames;
-}
+std::span<const TNamedValue<EEncoding>> GetEncodingNames() { return EncodingNames; }
 
-std::span<const TNamedValue<EChromaticAdaptationMethod>> GetAdaptationNames()
-{
-	return AdaptationNames;
-}
+std::span<const TNamedValue<EChromaticAdaptationMethod>> GetAdaptationNames() { return AdaptationNames; }
 
-const char* GetName(EColorSpace Gamut)
-{
-	return FindName(GetGamutNames(), Gamut);
-}
+const char* GetName(EColorSpace Gamut) { return FindName(GetGamutNames(), Gamut); }
 
-const char* GetName(EEncoding Encoding)
-{
-	return FindName(GetEncodingNames(), Encoding);
-}
+const char* GetName(EEncoding Encoding) { return FindName(GetEncodingNames(), Encoding); }
 
-const char* GetName(EChromaticAdaptationMethod Method)
-{
-	return FindName(GetAdaptationNames(), Method);
-}
+const char* GetName(EChromaticAdaptationMethod Method) { return FindName(GetAdaptationNames(), Method); }
 
-const char* FSpaceName::GetName() const
-{
-	return bWorking ? WorkingSpaceName : VeskColor::GetName(Gamut);
-}
+const char* FSpaceName::GetName() const { return bWorking ? WorkingSpaceName : VeskColor::GetName(Gamut); }
 
 EEncoding ParseEncoding(std::string_view Text, std::string_view Option)
 {

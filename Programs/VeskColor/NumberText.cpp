@@ -46,10 +46,7 @@ char* AppendFloat(char* Out, float Value)
 	return AppendGeneral(Out, static_cast<double>(Value), 9);
 }
 
-char* AppendDouble(char* Out, double Value)
-{
-	return AppendGeneral(Out, Value, 17);
-}
+char* AppendDouble(char* Out, double Value) { return AppendGeneral(Out, Value, 17); }
 
 std::string FormatFloat(float Value)
 {

@@ -14,10 +14,7 @@ void AddJsonFlag(CLI::App& Command, bool& bJson)
 	Command.add_flag("--json", bJson, "machine-readable output: one JSON document (one per line on standard input)");
 }
 
-void WriteOut(std::string_view Text)
-{
-	std::fwrite(Text.data(), 1, Text.size(), stdout);
-}
+void WriteOut(std::string_view Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
 std::string FormatColor(const Vesk::FLinearColor& Color)
 {

@@ -15,9 +15,6 @@ static_assert(std::size(StandardObserver) == (780 - 380) / 5 + 1, "one row per 5
 
 }  // namespace
 
-std::span<const FObserverSample> GetStandardObserver()
-{
-	return StandardObserver;
-}
+std::span<const FObserverSample> GetStandardObserver() { return StandardObserver; }
 
 }  // namespace VeskColor

@@ -56,7 +56,8 @@ std::string StrokeAttributes(const FStroke& Stroke)
 std::string TickText(double Value, double Step)
 {
 	int Decimals = 0;
-	while (Decimals < 6 && std::fabs(Step * std::pow(10.0, Decimals) - std::round(Step * std::pow(10.0, Decimals))) > 1e-9)
+	while (Decimals < 6 &&
+	       std::fabs(Step * std::pow(10.0, Decimals) - std::round(Step * std::pow(10.0, Decimals))) > 1e-9)
 	{
 		++Decimals;
 	}
@@ -127,8 +128,7 @@ void FSvgChart::AddLine(const std::vector<FPoint>& Points, const FStroke& Stroke
 	{
 		return;
 	}
-	Series += "<path d=\"" + Path + "\" fill=\"none\" " + StrokeAttributes(Stroke) +
-	          " stroke-linejoin=\"round\"/>\n";
+	Series += "<path d=\"" + Path + "\" fill=\"none\" " + StrokeAttributes(Stroke) + " stroke-linejoin=\"round\"/>\n";
 }
 
 void FSvgChart::AddPolygon(const std::vector<FPoint>& Points, const FStroke& Stroke, const std::string& Fill,
@@ -193,8 +193,8 @@ std::string FSvgChart::AxisTicks() const
 	{
 		Text += "<line x1=\"" + Pixel(MarginLeft - 5) + "\" y1=\"" + Pixel(ToPixelY(Y)) + "\" x2=\"" +
 		        Pixel(MarginLeft) + "\" y2=\"" + Pixel(ToPixelY(Y)) + "\" stroke=\"#000000\"/>\n";
-		Text += "<text x=\"" + Pixel(MarginLeft - 8) + "\" y=\"" + Pixel(ToPixelY(Y) + 4) +
-		        "\" text-anchor=\"end\">" + TickText(Y, YStep) + "</text>\n";
+		Text += "<text x=\"" + Pixel(MarginLeft - 8) + "\" y=\"" + Pixel(ToPixelY(Y) + 4) + "\" text-anchor=\"end\">" +
+		        TickText(Y, YStep) + "</text>\n";
 	}
 	Text += "</g>\n";
 	// Axis titles: x centred below, y rotated along the left edge.
@@ -233,8 +233,8 @@ std::string FSvgChart::Legend() const
 			Text += "<circle cx=\"" + Pixel(Left + 15) + "\" cy=\"" + Pixel(Y) + "\" r=\"3\" fill=\"#ffffff\" " +
 			        StrokeAttributes(Entry.Stroke) + "/>\n";
 		}
-		Text += "<text x=\"" + Pixel(Left + 38) + "\" y=\"" + Pixel(Y + 4) + "\">" + EscapeXml(Entry.Label) +
-		        "</text>\n";
+		Text +=
+		    "<text x=\"" + Pixel(Left + 38) + "\" y=\"" + Pixel(Y + 4) + "\">" + EscapeXml(Entry.Label) + "</text>\n";
 		Y += LegendRowHeight;
 	}
 	Text += "</g>\n";
@@ -253,8 +253,8 @@ std::string FSvgChart::Finish() const
 	Text += "<title>" + EscapeXml(Title) + "</title>\n";
 	Text += "<defs><clipPath id=\"plot-area\"><rect x=\"" + Pixel(MarginLeft) + "\" y=\"" + Pixel(MarginTop) +
 	        "\" width=\"" + Pixel(PlotWidth) + "\" height=\"" + Pixel(PlotHeight) + "\"/></clipPath></defs>\n";
-	Text += "<rect x=\"0\" y=\"0\" width=\"" + Pixel(Width) + "\" height=\"" + Pixel(Height) +
-	        "\" fill=\"#ffffff\"/>\n";
+	Text +=
+	    "<rect x=\"0\" y=\"0\" width=\"" + Pixel(Width) + "\" height=\"" + Pixel(Height) + "\" fill=\"#ffffff\"/>\n";
 	Text += "<text x=\"" + Pixel(MarginLeft + PlotWidth / 2) + "\" y=\"" + Pixel(MarginTop - 18) +
 	        "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">" + EscapeXml(Title) + "</text>\n";
 	Text += AxisTicks();

@@ -92,15 +92,28 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 		std::vector<std::string> Arguments;
 	};
 	const FCase Cases[] = {
-	    {EColorSpace::SRGB, EColorSpace::AcesAP1, EChromaticAdaptationMethod::Bradford, EEncoding::SRGB,
-	     EEncoding::SonySLog3, 9,
+	    {EColorSpace::SRGB,
+	     EColorSpace::AcesAP1,
+	     EChromaticAdaptationMethod::Bradford,
+	     EEncoding::SRGB,
+	     EEncoding::SonySLog3,
+	     9,
 	     {"lut", "--from", "SRGB", "--to", "AcesAP1", "--decode", "SRGB", "--encode", "SonySLog3", "--size", "9"}},
-	    {EColorSpace::ArriWideGamut, EColorSpace::Rec2020, EChromaticAdaptationMethod::CAT02, EEncoding::ArriLogC3,
-	     EEncoding::ST2084, 17,
-	     {"lut", "--from", "arriwidegamut", "--to", "rec2020", "--adapt", "cat02", "--decode", "arrilogc3",
-	      "--encode", "st2084", "--size", "17"}},
-	    {EColorSpace::SRGB, EColorSpace::P3DCI, EChromaticAdaptationMethod::None, EEncoding::Linear,
-	     EEncoding::Linear, 2, {"lut", "--to", "P3DCI", "--adapt", "None", "--size", "2"}},
+	    {EColorSpace::ArriWideGamut,
+	     EColorSpace::Rec2020,
+	     EChromaticAdaptationMethod::CAT02,
+	     EEncoding::ArriLogC3,
+	     EEncoding::ST2084,
+	     17,
+	     {"lut", "--from", "arriwidegamut", "--to", "rec2020", "--adapt", "cat02", "--decode", "arrilogc3", "--encode",
+	      "st2084", "--size", "17"}},
+	    {EColorSpace::SRGB,
+	     EColorSpace::P3DCI,
+	     EChromaticAdaptationMethod::None,
+	     EEncoding::Linear,
+	     EEncoding::Linear,
+	     2,
+	     {"lut", "--to", "P3DCI", "--adapt", "None", "--size", "2"}},
 	};
 	FScratchFolder Scratch;
 	for (FCase Case : Cases)
@@ -137,9 +150,8 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 					const FLinearColor& Got = Cube.Entries[Index];
 					// Bits equal, or both NaN (PQ of a negative linear value):
 					// the text of a NaN keeps its sign only.
-					auto Same = [](float A, float B) {
-						return std::memcmp(&A, &B, 4) == 0 || (std::isnan(A) && std::isnan(B));
-					};
+					auto Same = [](float A, float B)
+					{ return std::memcmp(&A, &B, 4) == 0 || (std::isnan(A) && std::isnan(B)); };
 					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
@@ -156,7 +168,8 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 TEST(ToolLut, DefaultSizeIs33AndTitleNamesTheSpaces)
 {
 	FScratchFolder Scratch;
-	const FRunResult Result = RunTool({"lut", "--from", "P3D65", "--to", "SRGB", "--out", Scratch.File("d.cube"), "--json"});
+	const FRunResult Result =
+	    RunTool({"lut", "--from", "P3D65", "--to", "SRGB", "--out", Scratch.File("d.cube"), "--json"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	const FCube Cube = ReadCube(ReadFile(Scratch.File("d.cube")));
 	EXPECT_EQ(Cube.Size, 33);
@@ -188,7 +201,9 @@ TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 	const FRunResult Good = RunTool({"lut", "--to", "SRGB", "--size", "2", "--out", Scratch.File("old.cube")});
 	EXPECT_EQ(Good.ExitCode, 0) << Good.Err;
 	EXPECT_EQ(ReadCube(ReadFile(Scratch.File("old.cube"))).Size, 2);
-	struct stat Info{};
+	struct stat Info
+	{
+	};
 	ASSERT_EQ(::stat(Scratch.File("old.cube").c_str(), &Info), 0);
 	EXPECT_EQ(Info.st_mode & 0044, 0044u) << "group and others can read it under the usual umask";
 	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken"}));

@@ -56,15 +56,9 @@ double FitX(double Nm)
 	       0.065 * Lobe(Nm, 501.1, 20.4, 26.2);
 }
 
-double FitY(double Nm)
-{
-	return 0.821 * Lobe(Nm, 568.8, 46.9, 40.5) + 0.286 * Lobe(Nm, 530.9, 16.3, 31.1);
-}
+double FitY(double Nm) { return 0.821 * Lobe(Nm, 568.8, 46.9, 40.5) + 0.286 * Lobe(Nm, 530.9, 16.3, 31.1); }
 
-double FitZ(double Nm)
-{
-	return 1.217 * Lobe(Nm, 437.0, 11.8, 36.0) + 0.681 * Lobe(Nm, 459.0, 26.0, 13.8);
-}
+double FitZ(double Nm) { return 1.217 * Lobe(Nm, 437.0, 11.8, 36.0) + 0.681 * Lobe(Nm, 459.0, 26.0, 13.8); }
 
 }  // namespace
 

@@ -13,10 +13,7 @@ using namespace VeskToolTest;
 namespace
 {
 
-bool HaveTool(const char* Path)
-{
-	return Path[0] != '\0';
-}
+bool HaveTool(const char* Path) { return Path[0] != '\0'; }
 
 // Width and height from the IHDR chunk, after checking the PNG signature.
 bool ReadPngSize(const std::string& Bytes, std::uint32_t& Width, std::uint32_t& Height)
@@ -27,8 +24,10 @@ bool ReadPngSize(const std::string& Bytes, std::uint32_t& Width, std::uint32_t& 
 	{
 		return false;
 	}
-	auto BigEndian = [&](std::size_t Offset) {
-		return (std::uint32_t(std::uint8_t(Bytes[Offset])) << 24) | (std::uint32_t(std::uint8_t(Bytes[Offset + 1])) << 16) |
+	auto BigEndian = [&](std::size_t Offset)
+	{
+		return (std::uint32_t(std::uint8_t(Bytes[Offset])) << 24) |
+		       (std::uint32_t(std::uint8_t(Bytes[Offset + 1])) << 16) |
 		       (std::uint32_t(std::uint8_t(Bytes[Offset + 2])) << 8) | std::uint32_t(std::uint8_t(Bytes[Offset + 3]));
 	};
 	Width = BigEndian(16);
@@ -88,9 +87,10 @@ TEST(ToolPlot, CurvesChartHasEveryEncodeCurveAxesAndLegend)
 
 	// One drawn curve per encoding (None and Linear are one curve), each with
 	// its legend entry.
-	const char* Names[] = {"Linear", "SRGB", "Gamma22", "BT1886", "Gamma26", "Cineon", "RedLog", "RedLog3G10",
-	                       "SonySLog1", "SonySLog2", "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune",
-	                       "PanasonicVLog", "ST2084 (1.0 = 100 nits)"};
+	const char* Names[] = {"Linear",    "SRGB",         "Gamma22",       "BT1886",
+	                       "Gamma26",   "Cineon",       "RedLog",        "RedLog3G10",
+	                       "SonySLog1", "SonySLog2",    "SonySLog3",     "ArriLogC3",
+	                       "CanonLog",  "GoProProtune", "PanasonicVLog", "ST2084 (1.0 = 100 nits)"};
 	for (const char* Name : Names)
 	{
 		EXPECT_TRUE(HasText(Path, Name)) << Name;

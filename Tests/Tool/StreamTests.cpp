@@ -19,8 +19,8 @@ using namespace VeskToolTest;
 namespace
 {
 
-const std::vector<std::string> StreamArguments = {"convert", "--from", "AcesAP1", "--to", "Rec2020", "--adapt",
-                                                  "CAT02", "--decode", "SonySLog3", "--encode", "ST2084"};
+const std::vector<std::string> StreamArguments = {"convert", "--from",   "AcesAP1",   "--to",     "Rec2020", "--adapt",
+                                                  "CAT02",   "--decode", "SonySLog3", "--encode", "ST2084"};
 
 FLinearColor Expected(const FLinearColor& Color)
 {

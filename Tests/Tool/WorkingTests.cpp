@@ -20,10 +20,7 @@ namespace
 
 using FPoint = Math::TVector2<double>;
 
-std::string Vector2D(FPoint Point)
-{
-	return "(X=" + Fmt17(Point.X) + ",Y=" + Fmt17(Point.Y) + ")";
-}
+std::string Vector2D(FPoint Point) { return "(X=" + Fmt17(Point.X) + ",Y=" + Fmt17(Point.Y) + ")"; }
 
 std::string RendererSettings(FPoint Red, FPoint Green, FPoint Blue, FPoint White, bool bWithWhite = true)
 {
@@ -88,7 +85,8 @@ TEST(ToolWorking, OtherCommandsUseTheConfiguredSpace)
 	const std::string Ini = Scratch.File("Engine.ini");
 	WriteFile(Ini, RendererSettings(Red, Green, Blue, White));
 	const FColorSpace Working(Red, Green, Blue, White);
-	const FColorSpaceTransform Transform(Working, FColorSpace(EColorSpace::Rec2020), EChromaticAdaptationMethod::Bradford);
+	const FColorSpaceTransform Transform(Working, FColorSpace(EColorSpace::Rec2020),
+	                                     EChromaticAdaptationMethod::Bradford);
 
 	const FRunResult Convert = RunTool({"convert", "--config", Ini, "--to", "Rec2020", "0.5", "0.25", "0.125"});
 	EXPECT_EQ(Convert.ExitCode, 0) << Convert.Err;
