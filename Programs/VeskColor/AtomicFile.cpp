@@ -39,13 +39,13 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	// The temporary file must be in the same folder (the same file system),
 	// where rename replaces the target in one step.
 	const std::size_t Slash = Path.find_last_of('/');
-	const std::string Folder = Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash + 1);
+	const std::string FolderPrefix = Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
 	const std::string Leaf = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 	if (Leaf.empty())
 	{
 		ThrowCannotWrite(Path, EISDIR);
 	}
-	std::string Template = (Slash == std::string::npos ? std::string() : Folder) + "." + Leaf + ".tmp.XXXXXX";
+	const std::string Template = FolderPrefix + "." + Leaf + ".tmp.XXXXXX";
 	std::vector<char> TemporaryPath(Template.begin(), Template.end());
 	TemporaryPath.push_back('\0');
 
