@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: dependencies, the default build,
-# the AddressSanitizer + UndefinedBehaviorSanitizer build, and the threading
-# tests under ThreadSanitizer.
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of
+# every fuzz target, and the threading tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,9 @@ cmake --workflow --preset default
 
 echo "=== asan + ubsan build (clang 14) ==="
 cmake --workflow --preset asan
+
+echo "=== fuzz targets, short CI budget (clang 14 libFuzzer) ==="
+bash scripts/fuzz.sh "${VESK_FUZZ_SECONDS:-20}"
 
 echo "=== threading tests under tsan (clang 14) ==="
 cmake --workflow --preset tsan

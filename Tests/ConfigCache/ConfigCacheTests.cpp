@@ -1,0 +1,429 @@
+// The configuration cache: the INI form it reads, the 2-D vector text form,
+// junk input, and the host's configuration system set-up.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Misc/ConfigCacheIni.h"
+#include "ScratchDir.h"
+#include "TestSupport.h"
+
+using Vesk::FConfigCacheIni;
+using Vesk::Math::TVector2;
+
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// The vector text form on its own.
+
+struct FVectorCase
+{
+	const char* Text;
+	bool bParses;
+	double X;
+	double Y;
+};
+
+// The text, with what a test name cannot hold replaced by '_'.
+void PrintTo(const FVectorCase& Case, std::ostream* Out)
+{
+	std::string Text = *Case.Text ? Case.Text : "(empty)";
+	for (char& C : Text)
+	{
+		C = (C == ';' || C == '[' || C == ']' || C == '#' || C == '\\' || C < ' ') ? '_' : C;
+	}
+	*Out << Text;
+}
+
+// Expected numbers are the compiler's reading of the same decimals.
+const FVectorCase VectorCases[] = {
+    {"(X=0.64,Y=0.33)", true, 0.64, 0.33},
+    {"( X = 0.64 , Y = 0.33 )", true, 0.64, 0.33},
+    {"\t(\tX\t=\t-0.077\t,\tY=1e-3)\t", true, -0.077, 1e-3},
+    {"(X=+1,Y=-0)", true, 1.0, -0.0},
+    {"(X=.5,Y=5.)", true, 0.5, 5.0},
+    {"(X=6.4E-1,Y=3.3e+0)", true, 0.64, 3.3},
+    {"(X=0.1234567890123456789,Y=4.9e-324)", true, 0.1234567890123456789, 4.9e-324},
+    {"(X=1.7976931348623157e308,Y=-2.2250738585072014e-308)", true, 1.7976931348623157e308,
+     -2.2250738585072014e-308},
+    // Not the form: each of these is a plausible mistake.
+    {"", false, 0, 0},
+    {"()", false, 0, 0},
+    {"(X=0.64)", false, 0, 0},
+    {"(Y=0.33,X=0.64)", false, 0, 0},
+    {"(x=0.64,y=0.33)", false, 0, 0},
+    {"(X=0.64,Y=0.33", false, 0, 0},
+    {"X=0.64,Y=0.33)", false, 0, 0},
+    {"X=0.64,Y=0.33", false, 0, 0},
+    {"(X=0.64,Y=0.33)junk", false, 0, 0},
+    {"(X=0.64,Y=0.33))", false, 0, 0},
+    {"(X=0.64,Y=0.33,Z=1)", false, 0, 0},
+    {"(X=,Y=0.33)", false, 0, 0},
+    {"(X=0.64,Y=)", false, 0, 0},
+    {"(X=0.64;Y=0.33)", false, 0, 0},
+    {"(X=0.64 Y=0.33)", false, 0, 0},
+    {"(X==0.64,Y=0.33)", false, 0, 0},
+    {"(X=0,64,Y=0,33)", false, 0, 0},
+    {"(X=1 2,Y=3)", false, 0, 0},
+    {"(X=1e,Y=0)", false, 0, 0},
+    {"(X=0x1p-1,Y=0)", false, 0, 0},
+    {"(X=--1,Y=0)", false, 0, 0},
+    {"(X=+-1,Y=0)", false, 0, 0},
+    {"(X=++1,Y=0)", false, 0, 0},
+    {"(X=nan,Y=0.33)", false, 0, 0},
+    {"(X=0.64,Y=-nan)", false, 0, 0},
+    {"(X=inf,Y=0.33)", false, 0, 0},
+    {"(X=-infinity,Y=0)", false, 0, 0},
+    {"(X=1e999,Y=0)", false, 0, 0},
+    {"(X=0.64,Y=0.33) ; a comment is the file reader's business", false, 0, 0},
+};
+
+class VectorText : public testing::TestWithParam<FVectorCase>
+{
+};
+
+TEST_P(VectorText, ParsesOnlyTheHostForm)
+{
+	const FVectorCase& Case = GetParam();
+	const TVector2<double> Untouched{-7.0, -8.0};
+	TVector2<double> Value = Untouched;
+	EXPECT_EQ(FConfigCacheIni::ParseVector2D(Case.Text, Value), Case.bParses) << Case.Text;
+	EXPECT_DOUBLE_BITS(Case.bParses ? Case.X : Untouched.X, Value.X);
+	EXPECT_DOUBLE_BITS(Case.bParses ? Case.Y : Untouched.Y, Value.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VectorText, testing::ValuesIn(VectorCases));
+
+// ---------------------------------------------------------------------------
+// The INI form, read from real files.
+
+struct FFileCase
+{
+	const char* Name;
+	std::string Text;
+	const char16_t* Section;
+	const char16_t* Key;
+	bool bFound;
+	double X;
+	double Y;
+};
+
+void PrintTo(const FFileCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const FFileCase FileCases[] = {
+    {"Plain", "[S]\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"NoFinalNewline", "[S]\nK=(X=1,Y=2)", u"S", u"K", true, 1, 2},
+    {"CrLf", "[S]\r\nK=(X=1,Y=2)\r\n", u"S", u"K", true, 1, 2},
+    {"SpacesAroundEverything", "  [ S ]  \n   K   =   ( X = 1 , Y = 2 )   \n", u"S", u"K", true, 1, 2},
+    {"ColonSeparator", "[S]\nK : (X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"CommentsAndBlankLines",
+     "; c\n# c\n\n[S]\n; K=(X=9,Y=9)\n  # K=(X=9,Y=9)\n\t\nK=(X=1,Y=2) ; trailing comment\n", u"S", u"K", true, 1,
+     2},
+    {"HashIsNoInlineComment", "[S]\nK=(X=1,Y=2) # c\n", u"S", u"K", false, 0, 0},
+    {"SemicolonNeedsSpaceBefore", "[S]\nK=(X=1,Y=2);c\n", u"S", u"K", false, 0, 0},
+    {"OtherSection", "[T]\nK=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
+    {"SameKeyFirstSection", "[S]\nK=(X=1,Y=2)\n[T]\nK=(X=3,Y=4)\n", u"S", u"K", true, 1, 2},
+    {"SameKeySecondSection", "[S]\nK=(X=1,Y=2)\n[T]\nK=(X=3,Y=4)\n", u"T", u"K", true, 3, 4},
+    {"LaterLineReplaces", "[S]\nK=(X=1,Y=2)\nK=(X=3,Y=4)\n", u"S", u"K", true, 3, 4},
+    {"LaterInvalidLineReplaces", "[S]\nK=(X=1,Y=2)\nK=(X=3)\n", u"S", u"K", false, 0, 0},
+    {"SectionReopened", "[S]\nK=(X=1,Y=2)\n[T]\n[S]\nL=(X=3,Y=4)\n", u"S", u"K", true, 1, 2},
+    {"KeyBeforeAnySection", "K=(X=1,Y=2)\n[S]\n", u"S", u"K", false, 0, 0},
+    {"KeyBeforeAnySectionIsInNone", "K=(X=1,Y=2)\n[S]\n", u"", u"K", false, 0, 0},
+    {"NamesAreCaseSensitive", "[s]\nk=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
+    {"UnclosedHeaderEndsTheSection", "[S]\n[Broken\nK=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
+    {"JunkAfterHeaderEndsTheSection", "[S]\n[T] junk\nK=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
+    {"JunkAfterHeaderNoSectionEither", "[S]\n[T] junk\nK=(X=1,Y=2)\n", u"T", u"K", false, 0, 0},
+    {"CommentAfterHeader", "[S] ; c\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"NoMultiLineValues", "[S]\nK=(X=1,\n  Y=2)\n", u"S", u"K", false, 0, 0},
+    {"IndentedLineIsItsOwnKey", "[S]\nA=1\n    K=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"EmptyValue", "[S]\nK=\n", u"S", u"K", false, 0, 0},
+    {"LineWithoutSeparatorIgnored", "[S]\ngarbage line\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"TruncatedValue", "[S]\nK=(X=1,Y=2", u"S", u"K", false, 0, 0},
+    {"TruncatedHeader", "[S", u"S", u"K", false, 0, 0},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF[S]\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"NonAsciiNames", "[R\xC3\xA9glages]\nCl\xC3\xA9=(X=1,Y=2)\n", u"R\u00E9glages", u"Cl\u00E9", true, 1, 2},
+    {"NonBmpKey", "[S]\n\xF0\x9F\x8E\xA8=(X=1,Y=2)\n", u"S", u"\U0001F3A8", true, 1, 2},
+    // Names longer than inih's own section and key buffers are kept whole.
+    {"LongSectionName", "[" + std::string(80, 'a') + "]\nK=(X=1,Y=2)\n",
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", u"K", true, 1, 2},
+    {"LongSectionNameNotTruncated", "[" + std::string(80, 'a') + "]\nK=(X=1,Y=2)\n",
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", u"K", false, 0, 0},
+    {"RendererSettings",
+     "[/Script/Engine.RendererSettings]\nRedChromaticityCoordinate=(X=0.708,Y=0.292)\n",
+     u"/Script/Engine.RendererSettings", u"RedChromaticityCoordinate", true, 0.708, 0.292},
+};
+
+class IniFile : public testing::TestWithParam<FFileCase>
+{
+};
+
+TEST_P(IniFile, LooksUpTheKey)
+{
+	const FFileCase& Case = GetParam();
+	VeskTest::FScratchDir Dir;
+	const std::string Path = Dir.Write("Engine.ini", Case.Text);
+	FConfigCacheIni Cache;
+	ASSERT_TRUE(Cache.LoadFile(Path));
+
+	TVector2<double> Value{-7.0, -8.0};
+	EXPECT_EQ(Cache.GetVector2D(Case.Section, Case.Key, Value, Path), Case.bFound);
+	if (Case.bFound)
+	{
+		EXPECT_DOUBLE_BITS(Case.X, Value.X);
+		EXPECT_DOUBLE_BITS(Case.Y, Value.Y);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFile, testing::ValuesIn(FileCases),
+                         [](const testing::TestParamInfo<FFileCase>& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Junk and limits.
+
+// A cache holding Text as the file "Engine.ini" of a scratch folder.
+struct FLoadedFile
+{
+	VeskTest::FScratchDir Dir;
+	std::string Path;
+	FConfigCacheIni Cache;
+
+	explicit FLoadedFile(std::string_view Text) : Path(Dir.Write("Engine.ini", Text)) { Cache.LoadFile(Path); }
+
+	bool Has(const char16_t* Section, const char16_t* Key, double X, double Y)
+	{
+		TVector2<double> Value{};
+		return Cache.GetVector2D(Section, Key, Value, Path) && Value.X == X && Value.Y == Y;
+	}
+};
+
+// Debian's inih reads lines into a 200-byte buffer: 198 bytes of text, the
+// '\n' and the terminating NUL.
+constexpr std::size_t LongestLine = 198;
+
+std::string PaddedLine(const std::string& Line, std::size_t Length)
+{
+	return Line + std::string(Length - Line.size(), ' ');
+}
+
+TEST(IniLimits, LinesUpToTheBufferAreReadLongerOnesDroppedWhole)
+{
+	FLoadedFile File("[S]\n" + PaddedLine("A=(X=1,Y=2)", LongestLine) + "\n" +
+	                 PaddedLine("B=(X=3,Y=4)", LongestLine) + "\r\n" + PaddedLine("C=(X=5,Y=6)", LongestLine + 1) +
+	                 "\n" + "D=(X=7,Y=8)\n");
+	EXPECT_TRUE(File.Has(u"S", u"A", 1, 2));
+	EXPECT_TRUE(File.Has(u"S", u"B", 3, 4)) << "the line ending does not count";
+	EXPECT_FALSE(File.Has(u"S", u"C", 5, 6));
+	EXPECT_TRUE(File.Has(u"S", u"D", 7, 8)) << "the line after a dropped one is read as usual";
+}
+
+TEST(IniLimits, TheTailOfALongLineIsNoKey)
+{
+	// Cut at 199 bytes, as inih on its own would do, the second piece of
+	// this line is "Evil=(X=1,Y=2)".
+	const std::string Line = "Pad=" + std::string(195, 'x') + "Evil=(X=1,Y=2)";
+	FLoadedFile File("[S]\n" + Line + "\n");
+	EXPECT_FALSE(File.Has(u"S", u"Evil", 1, 2));
+	TVector2<double> Value{};
+	EXPECT_FALSE(File.Cache.GetVector2D(u"S", u"Pad", Value, File.Path));
+}
+
+TEST(IniLimits, KeysAfterAnOverlongHeaderBelongToNoSection)
+{
+	FLoadedFile File("[S]\nA=(X=1,Y=2)\n[" + std::string(300, 'L') + "]\nB=(X=3,Y=4)\n[S]\nC=(X=5,Y=6)\n");
+	EXPECT_TRUE(File.Has(u"S", u"A", 1, 2));
+	EXPECT_FALSE(File.Has(u"S", u"B", 3, 4));
+	EXPECT_TRUE(File.Has(u"S", u"C", 5, 6));
+}
+
+TEST(IniJunk, ALineWithANulByteIsDropped)
+{
+	using namespace std::string_literals;
+	FLoadedFile File("[S]\nA=(X=1,Y=2)\0junk\nB=(X=3,Y=4)\n[T\0]\nC=(X=5,Y=6)\n"s);
+	EXPECT_FALSE(File.Has(u"S", u"A", 1, 2));
+	EXPECT_TRUE(File.Has(u"S", u"B", 3, 4));
+	EXPECT_FALSE(File.Has(u"S", u"C", 5, 6));
+	EXPECT_FALSE(File.Has(u"T", u"C", 5, 6));
+}
+
+TEST(IniJunk, BinaryBytesDoNotDisturbTheLinesAfterThem)
+{
+	std::mt19937 Random(20240611);
+	std::string Text;
+	for (int I = 0; I < 1 << 16; ++I)
+	{
+		Text.push_back(static_cast<char>(Random() & 0xFF));
+	}
+	Text += "\n[S]\nK=(X=1,Y=2)\n";
+	FLoadedFile File(Text);
+	EXPECT_TRUE(File.Has(u"S", u"K", 1, 2));
+}
+
+std::string ToUtf16(std::u16string_view Text, bool bLittleEndian)
+{
+	std::string Bytes = bLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+	for (const char16_t Unit : Text)
+	{
+		const char Low = static_cast<char>(Unit & 0xFF);
+		const char High = static_cast<char>(Unit >> 8);
+		Bytes += bLittleEndian ? std::string{Low, High} : std::string{High, Low};
+	}
+	return Bytes;
+}
+
+TEST(IniEncoding, Utf16WithByteOrderMarkIsConverted)
+{
+	const std::u16string Text = u"[S]\r\nK=(X=1,Y=2)\r\n[R\u00E9glages]\r\nCl\u00E9=(X=3,Y=4)\r\n";
+	for (const bool bLittleEndian : {true, false})
+	{
+		FLoadedFile File(ToUtf16(Text, bLittleEndian));
+		EXPECT_TRUE(File.Has(u"S", u"K", 1, 2)) << bLittleEndian;
+		EXPECT_TRUE(File.Has(u"R\u00E9glages", u"Cl\u00E9", 3, 4)) << bLittleEndian;
+	}
+}
+
+TEST(IniEncoding, Utf16WithoutByteOrderMarkReadsAsNothing)
+{
+	// Every ASCII character comes with a NUL byte, so every line is dropped.
+	FLoadedFile File(ToUtf16(u"[S]\nK=(X=1,Y=2)\n", true).substr(2));
+	EXPECT_FALSE(File.Has(u"S", u"K", 1, 2));
+}
+
+TEST(IniFiles, UnreadableFilesGiveAnEmptyFile)
+{
+	VeskTest::FScratchDir Dir;
+	const std::string Missing = Dir.PathOf("Missing.ini");
+	const std::string Folder = Dir.PathOf("");
+	// Larger than any configuration file may be; reading stops at the limit.
+	const std::string Endless = "/dev/zero";
+	for (const std::string& Path : {Missing, Folder, Endless})
+	{
+		FConfigCacheIni Cache;
+		Cache.LoadFromText(Path, "[S]\nK=(X=1,Y=2)\n");
+		EXPECT_FALSE(Cache.LoadFile(Path)) << Path;
+		TVector2<double> Value{};
+		EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Path)) << "the earlier content is replaced: " << Path;
+	}
+}
+
+TEST(IniFiles, LoadingAgainReplacesTheFile)
+{
+	VeskTest::FScratchDir Dir;
+	FConfigCacheIni Cache;
+	const std::string Path = Dir.Write("Engine.ini", "[S]\nA=(X=1,Y=2)\n");
+	ASSERT_TRUE(Cache.LoadFile(Path));
+	Dir.Write("Engine.ini", "[S]\nB=(X=3,Y=4)\n");
+	TVector2<double> Value{};
+	EXPECT_TRUE(Cache.GetVector2D(u"S", u"A", Value, Path)) << "the cache does not watch the disk";
+	ASSERT_TRUE(Cache.LoadFile(Path));
+	EXPECT_FALSE(Cache.GetVector2D(u"S", u"A", Value, Path));
+	EXPECT_TRUE(Cache.GetVector2D(u"S", u"B", Value, Path));
+}
+
+TEST(IniFiles, TextAndFileGiveTheSameContent)
+{
+	const std::string Text = "\xEF\xBB\xBF[S]\r\n  K = (X=1,Y=2) ; c\r\n";
+	FLoadedFile File(Text);
+	File.Cache.LoadFromText("InMemory", Text);
+	TVector2<double> FromFile{}, FromText{};
+	ASSERT_TRUE(File.Cache.GetVector2D(u"S", u"K", FromFile, File.Path));
+	ASSERT_TRUE(File.Cache.GetVector2D(u"S", u"K", FromText, "InMemory"));
+	EXPECT_DOUBLE_BITS(FromFile.X, FromText.X);
+	EXPECT_DOUBLE_BITS(FromFile.Y, FromText.Y);
+}
+
+// ---------------------------------------------------------------------------
+// Lookups.
+
+TEST(IniLookup, FailedLookupsLeaveTheValueAndCountAsReads)
+{
+	FConfigCacheIni Cache;
+	Cache.LoadFromText("Engine", "[S]\nK=(X=1,Y=2)\nBad=(X=1)\n");
+	const char16_t LoneSurrogate[] = {u'K', char16_t(0xD800), 0};
+	struct FQuery
+	{
+		const char16_t* Section;
+		const char16_t* Key;
+		std::string File;
+	};
+	const FQuery Failing[] = {
+	    {u"S", u"Bad", "Engine"},  {u"S", u"Missing", "Engine"}, {u"T", u"K", "Engine"},
+	    {u"S", u"K", "Other"},     {nullptr, u"K", "Engine"},    {u"S", nullptr, "Engine"},
+	    {u"S", LoneSurrogate, "Engine"},
+	};
+	for (const FQuery& Query : Failing)
+	{
+		TVector2<double> Value{-7.0, -8.0};
+		EXPECT_FALSE(Cache.GetVector2D(Query.Section, Query.Key, Value, Query.File));
+		EXPECT_DOUBLE_BITS(-7.0, Value.X);
+		EXPECT_DOUBLE_BITS(-8.0, Value.Y);
+	}
+	TVector2<double> Value{};
+	EXPECT_TRUE(Cache.GetVector2D(u"S", u"K", Value, "Engine"));
+	EXPECT_EQ(Cache.GetReadCount(), std::size(Failing) + 1);
+}
+
+// ---------------------------------------------------------------------------
+// The host's configuration system.
+
+TEST(ConfigSystem, InitializeMakesAReadyCacheOfTheFile)
+{
+	VeskTest::FScratchDir Dir;
+	const std::string Path = Dir.Write("Engine.ini", "[S]\nK=(X=1,Y=2)\n");
+	Vesk::InitializeConfigSystem(Path);
+	ASSERT_NE(Vesk::GConfig, nullptr);
+	EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
+	EXPECT_EQ(Vesk::GEngineIni, Path);
+	TVector2<double> Value{};
+	EXPECT_TRUE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, Vesk::GEngineIni));
+	EXPECT_EQ(Vesk::GConfig->GetReadCount(), 1u);
+
+	Vesk::ShutdownConfigSystem();
+	EXPECT_EQ(Vesk::GConfig, nullptr);
+	EXPECT_TRUE(Vesk::GEngineIni.empty());
+}
+
+TEST(ConfigSystem, AMissingFileGivesAReadyCacheWithNoKeys)
+{
+	VeskTest::FScratchDir Dir;
+	Vesk::InitializeConfigSystem(Dir.PathOf("Missing.ini"));
+	ASSERT_NE(Vesk::GConfig, nullptr);
+	EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
+	TVector2<double> Value{};
+	EXPECT_FALSE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, Vesk::GEngineIni));
+	Vesk::ShutdownConfigSystem();
+}
+
+TEST(ConfigSystem, InitializeReplacesItsOwnCacheAndLetsGoOfACallersOne)
+{
+	VeskTest::FScratchDir Dir;
+	const std::string First = Dir.Write("First.ini", "[S]\nK=(X=1,Y=2)\n");
+	const std::string Second = Dir.Write("Second.ini", "[S]\nK=(X=3,Y=4)\n");
+
+	FConfigCacheIni CallersCache;  // on the stack: freeing it would be caught by the sanitizers
+	Vesk::GConfig = &CallersCache;
+	Vesk::InitializeConfigSystem(First);
+	ASSERT_NE(Vesk::GConfig, &CallersCache);
+	Vesk::InitializeConfigSystem(Second);
+	EXPECT_EQ(Vesk::GEngineIni, Second);
+	TVector2<double> Value{};
+	ASSERT_TRUE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, Vesk::GEngineIni));
+	EXPECT_EQ(Value.X, 3.0);
+	EXPECT_FALSE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, First)) << "a new cache holds only its file";
+	Vesk::ShutdownConfigSystem();
+	EXPECT_FALSE(CallersCache.IsReadyForUse());
+}
+
+TEST(ConfigSystem, ANewCacheIsNotReadyUntilMarked)
+{
+	FConfigCacheIni Cache;
+	EXPECT_FALSE(Cache.IsReadyForUse());
+	Cache.SetReadyForUse(true);
+	EXPECT_TRUE(Cache.IsReadyForUse());
+	Cache.SetReadyForUse(false);
+	EXPECT_FALSE(Cache.IsReadyForUse());
+}
+
+}  // namespace
