@@ -20,11 +20,12 @@ namespace VeskColor
 void AddConfigOption(CLI::App& Command, std::string& ConfigPath);
 
 /// The working color space through the library's own configuration path.
-/// With ConfigPath, that file is loaded as the engine configuration before
-/// the first FColorSpace::GetWorking(); without it, the file named by the
-/// environment variable VESK_ENGINE_INI is used, and with neither the
-/// working color space stays the library's default, sRGB. An unreadable
-/// file is an FToolError.
+/// With ConfigPath, that file is loaded as the engine configuration
+/// (InitializeConfigSystem) before the first FColorSpace::GetWorking();
+/// without it, the file that the environment variable VESK_ENGINE_INI named
+/// when the core library was loaded is used, and with neither the working
+/// color space is the library's default, sRGB. The first call decides for
+/// the whole process. An unreadable ConfigPath is an FToolError.
 const Vesk::Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath);
 
 /// The standard gamut, or the working color space as above.

@@ -70,6 +70,11 @@ TEST(ToolWorking, ConfigFileGivesTheWorkingSpace)
 	EXPECT_EQ(FromEnvironment.ExitCode, 0) << FromEnvironment.Err;
 	EXPECT_EQ(FromEnvironment.Out, WorkingText(Expected));
 
+	// --config wins over the variable.
+	const std::string Other = Scratch.File("Other.ini");
+	WriteFile(Other, RendererSettings({0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.329}));
+	EXPECT_EQ(RunTool({"working", "--config", Ini}, "", {"VESK_ENGINE_INI=" + Other}).Out, WorkingText(Expected));
+
 	// --json carries the same numbers.
 	const nlohmann::json Document = nlohmann::json::parse(RunTool({"working", "--config", Ini, "--json"}).Out);
 	EXPECT_EQ(Document["isSRGB"], false);
