@@ -90,30 +90,30 @@ FJsonWriter& FJsonWriter::String(std::string_view Value)
 	return *this;
 }
 
-FJsonWriter& FJsonWriter::Float(float Value)
+FJsonWriter& FJsonWriter::Number(bool bFinite, const char* Begin, const char* End)
 {
 	BeforeValue();
-	if (!std::isfinite(Value))
+	if (bFinite)
+	{
+		Text.append(Begin, End);
+	}
+	else
 	{
 		Text += "null";
-		return *this;
 	}
-	char Buffer[MaxNumberText];
-	Text.append(Buffer, AppendFloat(Buffer, Value));
 	return *this;
+}
+
+FJsonWriter& FJsonWriter::Float(float Value)
+{
+	char Buffer[MaxNumberText];
+	return Number(std::isfinite(Value), Buffer, AppendFloat(Buffer, Value));
 }
 
 FJsonWriter& FJsonWriter::Double(double Value)
 {
-	BeforeValue();
-	if (!std::isfinite(Value))
-	{
-		Text += "null";
-		return *this;
-	}
 	char Buffer[MaxNumberText];
-	Text.append(Buffer, AppendDouble(Buffer, Value));
-	return *this;
+	return Number(std::isfinite(Value), Buffer, AppendDouble(Buffer, Value));
 }
 
 FJsonWriter& FJsonWriter::Bool(bool Value)

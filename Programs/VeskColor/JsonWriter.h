@@ -40,6 +40,8 @@ public:
 
 private:
 	void BeforeValue();
+	/// The number's text, or null when it is not finite.
+	FJsonWriter& Number(bool bFinite, const char* Begin, const char* End);
 
 	std::string Text;
 	// One entry per open object or array: does the next element need a comma.

@@ -26,7 +26,8 @@ const Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath)
 {
 	// The configuration must be in place before the first GetWorking of the
 	// process, which reads it once.
-	static const bool bConfigured = [&ConfigPath] {
+	static const bool bConfigured = [&ConfigPath]
+	{
 		if (!ConfigPath.empty())
 		{
 			// The library takes a missing file for an empty one; at the
