@@ -15,14 +15,6 @@ using namespace Vesk::Color;
 
 namespace
 {
-void Require(bool bCondition)
-{
-	if (!bCondition)
-	{
-		std::abort();
-	}
-}
-
 Math::TVector2<double> TakeXy(VeskFuzz::FInput& In)
 {
 	const double X = In.Take<double>();
@@ -54,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
 	// A space equals itself with tolerance 0 exactly when no coordinate is
 	// NaN or infinite (inf - inf is NaN).
-	Require(Built.Equals(Built, 0.0) == AllFinite(Built.GetChromaticities()));
-	Require(Built.Equals(Built.GetChromaticities(), 0.0) == AllFinite(Built.GetChromaticities()));
-	Require(Named.Equals(Named, 0.0));
+	VeskFuzz::Require(Built.Equals(Built, 0.0) == AllFinite(Built.GetChromaticities()));
+	VeskFuzz::Require(Built.Equals(Built.GetChromaticities(), 0.0) == AllFinite(Built.GetChromaticities()));
+	VeskFuzz::Require(Named.Equals(Named, 0.0));
 	(void)Built.Equals(Named, In.Take<double>());
 
 	const FLinearColor Color(In.Take<float>(), In.Take<float>(), In.Take<float>(), In.Take<float>());
@@ -72,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	{
 		for (int I = 0; I < 4; ++I)
 			for (int J = 0; J < 4; ++J)
-				Require(Adaptation.M[I][J] == (I == J ? 1.0 : 0.0));
+				VeskFuzz::Require(Adaptation.M[I][J] == (I == J ? 1.0 : 0.0));
 	}
 
 	const FColorSpaceTransform BetweenSpaces(Built, Named, Method);
@@ -83,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	(void)FromMatrix.Apply(Color);
 
 	const float Temperature = In.Take<float>();
-	Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==
+	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==
 	        std::bit_cast<std::uint32_t>(1.0f));
-	Require(std::bit_cast<std::uint32_t>(Named.MakeFromColorTemperature(Temperature).A) ==
+	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Named.MakeFromColorTemperature(Temperature).A) ==
 	        std::bit_cast<std::uint32_t>(1.0f));
 	return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "Logging/LogMacros.h"
 #include "Misc/AssertionMacros.h"
@@ -11,6 +12,15 @@ namespace VeskFuzz
 {
 
 inline std::uint64_t GLogLines = 0;
+
+/// A property every input must keep: a violation is a finding.
+inline void Require(bool bCondition)
+{
+	if (!bCondition)
+	{
+		std::abort();
+	}
+}
 
 inline bool QuietReport(const Vesk::FAssertionReport&) { return false; }
 inline void QuietLog(const Vesk::FLogLine&) { ++GLogLines; }

@@ -14,14 +14,6 @@ using namespace Vesk::Color;
 
 namespace
 {
-void Require(bool bCondition)
-{
-	if (!bCondition)
-	{
-		std::abort();
-	}
-}
-
 bool SameBits(float A, float B) { return std::bit_cast<std::uint32_t>(A) == std::bit_cast<std::uint32_t>(B); }
 
 bool SameColor(const FLinearColor& A, const FLinearColor& B)
@@ -36,7 +28,7 @@ auto Checked(bool bValid, F&& Call)
 {
 	const std::uint64_t Before = FDebug::GetReportCount();
 	auto Result = Call();
-	Require(FDebug::GetReportCount() - Before == (bValid ? 0u : 1u));
+	VeskFuzz::Require(FDebug::GetReportCount() - Before == (bValid ? 0u : 1u));
 	return Result;
 }
 }  // namespace
@@ -54,23 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
 		const TFunction<float(float)> EncodeFn = Checked(bValid, [&] { return GetEncodeFunction(Encoding); });
 		const TFunction<float(float)> DecodeFn = Checked(bValid, [&] { return GetDecodeFunction(Encoding); });
-		Require(static_cast<bool>(EncodeFn) == bValid && static_cast<bool>(DecodeFn) == bValid);
+		VeskFuzz::Require(static_cast<bool>(EncodeFn) == bValid && static_cast<bool>(DecodeFn) == bValid);
 
 		const float Encoded = Checked(bValid, [&] { return Encode(Encoding, X); });
 		const float Decoded = Checked(bValid, [&] { return Decode(Encoding, X); });
 		if (bValid)
 		{
-			Require(SameBits(Encoded, EncodeFn(X)));
-			Require(SameBits(Decoded, DecodeFn(X)));
+			VeskFuzz::Require(SameBits(Encoded, EncodeFn(X)));
+			VeskFuzz::Require(SameBits(Decoded, DecodeFn(X)));
 		}
 		else
 		{
-			Require(SameBits(Encoded, X) && SameBits(Decoded, X));
+			VeskFuzz::Require(SameBits(Encoded, X) && SameBits(Decoded, X));
 		}
 
 		const auto ColorEncodeFn = Checked(bValid, [&] { return GetColorEncodeFunction(Encoding); });
 		const auto ColorDecodeFn = Checked(bValid, [&] { return GetColorDecodeFunction(Encoding); });
-		Require(static_cast<bool>(ColorEncodeFn) == bValid && static_cast<bool>(ColorDecodeFn) == bValid);
+		VeskFuzz::Require(static_cast<bool>(ColorEncodeFn) == bValid && static_cast<bool>(ColorDecodeFn) == bValid);
 
 		const FLinearColor EncodedColor = Checked(bValid, [&] { return Encode(Encoding, Color); });
 		const FLinearColor DecodedColor = Checked(bValid, [&] { return Decode(Encoding, Color); });
@@ -78,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		{
 			const FLinearColor ExpectEncoded(EncodeFn(Color.R), EncodeFn(Color.G), EncodeFn(Color.B), Color.A);
 			const FLinearColor ExpectDecoded(DecodeFn(Color.R), DecodeFn(Color.G), DecodeFn(Color.B), Color.A);
-			Require(SameColor(EncodedColor, ExpectEncoded) && SameColor(ColorEncodeFn(Color), ExpectEncoded));
-			Require(SameColor(DecodedColor, ExpectDecoded) && SameColor(ColorDecodeFn(Color), ExpectDecoded));
+			VeskFuzz::Require(SameColor(EncodedColor, ExpectEncoded) && SameColor(ColorEncodeFn(Color), ExpectEncoded));
+			VeskFuzz::Require(SameColor(DecodedColor, ExpectDecoded) && SameColor(ColorDecodeFn(Color), ExpectDecoded));
 		}
 		else
 		{
-			Require(SameColor(EncodedColor, Color) && SameColor(DecodedColor, Color));
+			VeskFuzz::Require(SameColor(EncodedColor, Color) && SameColor(DecodedColor, Color));
 		}
 	}
 	return 0;

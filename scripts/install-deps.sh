@@ -10,6 +10,7 @@ PACKAGES=(
   libinih-dev                   # engine configuration files (INI)
   libcli11-dev                  # command-line parsing of vesk-color
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
+  nlohmann-json3-dev            # reading the tool's --json output in tests
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)

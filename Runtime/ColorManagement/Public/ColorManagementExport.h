@@ -1,8 +1,13 @@
-// Export macro of the ColorManagement module.
+// Export macro of the ColorManagement module: the library is built with
+// hidden visibility, so only what carries this macro is exported.
 #pragma once
 
-#if defined(VESK_COLORMANAGEMENT_BUILD)
-#  define VESK_COLORMANAGEMENT_API __attribute__((visibility("default")))
+#if defined(_WIN32)
+#	if defined(VESK_COLORMANAGEMENT_BUILD)
+#		define VESK_COLORMANAGEMENT_API __declspec(dllexport)
+#	else
+#		define VESK_COLORMANAGEMENT_API __declspec(dllimport)
+#	endif
 #else
-#  define VESK_COLORMANAGEMENT_API __attribute__((visibility("default")))
+#	define VESK_COLORMANAGEMENT_API __attribute__((visibility("default")))
 #endif

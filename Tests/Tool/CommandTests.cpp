@@ -1,0 +1,373 @@
+// The subcommands on a table of invocations: what each prints must be what
+// the library computes, in the stated number format; errors are one line on
+// standard error with a non-zero exit status.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ColorSpace.h"
+#include "ColorSpaceTransform.h"
+#include "ExpectedText.h"
+#include "ToolRunner.h"
+#include "TransferFunctions.h"
+
+using namespace Vesk;
+using namespace Vesk::Color;
+using namespace VeskToolTest;
+
+namespace
+{
+
+FLinearColor Pipeline(EColorSpace From, EColorSpace To, EChromaticAdaptationMethod Method, EEncoding DecodeWith,
+                      EEncoding EncodeWith, FLinearColor Color)
+{
+	const FColorSpaceTransform Transform(FColorSpace(From), FColorSpace(To), Method);
+	return Encode(EncodeWith, Transform.Apply(Decode(DecodeWith, Color)));
+}
+
+struct FOutputCase
+{
+	std::vector<std::string> Arguments;
+	std::function<std::string()> Expected;
+};
+
+}  // namespace
+
+TEST(ToolCommands, PrintWhatTheLibraryComputes)
+{
+	using M = EChromaticAdaptationMethod;
+	using E = EEncoding;
+	const FOutputCase Cases[] = {
+	    {{"matrix", "--from", "SRGB", "--to", "AcesAP1", "--adapt", "Bradford"},
+	     []
+	     {
+		     return MatrixLines(
+		         FColorSpaceTransform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1), M::Bradford)
+		             .GetMatrix());
+	     }},
+	    // Names are matched without regard to case.
+	    {{"matrix", "--from", "srgb", "--to", "ACESAP1", "--adapt", "cat02"},
+	     []
+	     {
+		     return MatrixLines(
+		         FColorSpaceTransform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1), M::CAT02)
+		             .GetMatrix());
+	     }},
+	    {{"matrix", "--from", "P3DCI", "--to", "SRGB", "--adapt", "None"},
+	     []
+	     {
+		     return MatrixLines(
+		         FColorSpaceTransform(FColorSpace(EColorSpace::P3DCI), FColorSpace(EColorSpace::SRGB), M::None)
+		             .GetMatrix());
+	     }},
+	    // --from defaults to the working color space (sRGB here), --adapt to Bradford.
+	    {{"matrix", "--to", "PlasaE154"},
+	     []
+	     {
+		     return MatrixLines(
+		         FColorSpaceTransform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::PlasaE154), M::Bradford)
+		             .GetMatrix());
+	     }},
+	    {{"matrix", "--space", "Rec2020"},
+	     []
+	     {
+		     const FColorSpace Space(EColorSpace::Rec2020);
+		     return "RgbToXYZ\n" + MatrixLines(Space.GetRgbToXYZ()) + "XYZToRgb\n" + MatrixLines(Space.GetXYZToRgb());
+	     }},
+	    {{"convert", "--from", "SRGB", "--to", "Rec2020", "--adapt", "Bradford", "--encode", "ST2084", "100", "50",
+	      "1000"},
+	     []
+	     {
+		     return ColorLine(Pipeline(EColorSpace::SRGB, EColorSpace::Rec2020, M::Bradford, E::Linear, E::ST2084,
+		                               {100.0f, 50.0f, 1000.0f, 1.0f}));
+	     }},
+	    {{"convert", "--from", "AcesAP1", "--to", "SRGB", "--decode", "ArriLogC3", "--encode", "srgb", "0.4", "0.5",
+	      "0.6", "0.25"},
+	     []
+	     {
+		     return ColorLine(Pipeline(EColorSpace::AcesAP1, EColorSpace::SRGB, M::Bradford, E::ArriLogC3, E::SRGB,
+		                               {0.4f, 0.5f, 0.6f, 0.25f}));
+	     }},
+	    // Negative and out-of-range channels pass unclamped; --from defaults to Working.
+	    {{"convert", "--to", "AcesAP0", "--adapt", "CAT02", "-0.5", "2", "1e-3"},
+	     []
+	     {
+		     return ColorLine(Pipeline(EColorSpace::SRGB, EColorSpace::AcesAP0, M::CAT02, E::Linear, E::Linear,
+		                               {-0.5f, 2.0f, 1e-3f, 1.0f}));
+	     }},
+	    {{"encode", "SonySLog3", "0.18", "0", "1", "-0.01"},
+	     []
+	     {
+		     return Fmt9(Encode(E::SonySLog3, 0.18f)) + '\n' + Fmt9(Encode(E::SonySLog3, 0.0f)) + '\n' +
+		            Fmt9(Encode(E::SonySLog3, 1.0f)) + '\n' + Fmt9(Encode(E::SonySLog3, -0.01f)) + '\n';
+	     }},
+	    {{"decode", "st2084", "1", "0.5", "0"},
+	     []
+	     {
+		     return Fmt9(Decode(E::ST2084, 1.0f)) + '\n' + Fmt9(Decode(E::ST2084, 0.5f)) + '\n' +
+		            Fmt9(Decode(E::ST2084, 0.0f)) + '\n';
+	     }},
+	    {{"encode", "CanonLog", "+0.5", "1e5"},
+	     [] { return Fmt9(Encode(E::CanonLog, 0.5f)) + '\n' + Fmt9(Encode(E::CanonLog, 1e5f)) + '\n'; }},
+	    {{"temperature", "3200", "6500", "--space", "Rec2020"},
+	     []
+	     {
+		     const FColorSpace Space(EColorSpace::Rec2020);
+		     return ColorLine(Space.MakeFromColorTemperature(3200.0f)) +
+		            ColorLine(Space.MakeFromColorTemperature(6500.0f));
+	     }},
+	    {{"temperature", "500"},
+	     [] { return ColorLine(FColorSpace(EColorSpace::SRGB).MakeFromColorTemperature(500.0f)); }},
+	};
+	for (const FOutputCase& Case : Cases)
+	{
+		const FRunResult Result = RunTool(Case.Arguments);
+		std::string Command;
+		for (const std::string& Argument : Case.Arguments)
+		{
+			Command += ' ' + Argument;
+		}
+		EXPECT_EQ(Result.ExitCode, 0) << Command << "\n" << Result.Err;
+		EXPECT_EQ(Result.Out, Case.Expected()) << Command;
+		EXPECT_EQ(Result.Err, "") << Command;
+	}
+}
+
+TEST(ToolCommands, NonFiniteResultsPrintAsNanAndInf)
+{
+	// powf of a negative base gives NaN; 1e39 does not fit a float.
+	const FRunResult Result = RunTool({"encode", "Gamma22", "--", "-1", "1e39", "-1e39"});
+	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(Result.Out,
+	          Fmt9(Encode(EEncoding::Gamma22, -1.0f)) + "\ninf\n" + Fmt9(Encode(EEncoding::Gamma22, -INFINITY)) + "\n");
+}
+
+TEST(ToolCommands, SpacesListsEveryGamutWithItsChromaticities)
+{
+	const FRunResult Result = RunTool({"spaces"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	const std::vector<std::string> Lines = SplitLines(Result.Out);
+	const char* Names[] = {"SRGB",
+	                       "Rec2020",
+	                       "AcesAP0",
+	                       "AcesAP1",
+	                       "P3DCI",
+	                       "P3D65",
+	                       "RedWideGamut",
+	                       "SonySGamut3",
+	                       "SonySGamut3Cine",
+	                       "ArriWideGamut",
+	                       "CanonCinemaGamut",
+	                       "GoProProtuneNative",
+	                       "PanasonicVGamut",
+	                       "PlasaE154"};
+	ASSERT_EQ(Lines.size(), std::size(Names));
+	for (int Index = 0; Index < static_cast<int>(std::size(Names)); ++Index)
+	{
+		const FColorSpaceChromaticities Points = FColorSpace::MakeChromaticities(static_cast<EColorSpace>(Index + 1));
+		const std::string Expected = std::string(Names[Index]) + "  red " + Fmt17(Points[0].X) + ' ' +
+		                             Fmt17(Points[0].Y) + "  green " + Fmt17(Points[1].X) + ' ' + Fmt17(Points[1].Y) +
+		                             "  blue " + Fmt17(Points[2].X) + ' ' + Fmt17(Points[2].Y) + "  white " +
+		                             Fmt17(Points[3].X) + ' ' + Fmt17(Points[3].Y);
+		EXPECT_EQ(Lines[Index], Expected);
+	}
+}
+
+TEST(ToolCommands, EncodingsListsAllSeventeenInOrder)
+{
+	const FRunResult Result = RunTool({"encodings", "--json"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+	const char* Names[] = {"None",      "Linear",    "SRGB",     "ST2084",       "Gamma22",      "BT1886",
+	                       "Gamma26",   "Cineon",    "RedLog",   "RedLog3G10",   "SonySLog1",    "SonySLog2",
+	                       "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune", "PanasonicVLog"};
+	ASSERT_EQ(Document["encodings"].size(), std::size(Names));
+	for (int Index = 0; Index < static_cast<int>(std::size(Names)); ++Index)
+	{
+		EXPECT_EQ(Document["encodings"][Index]["name"], Names[Index]);
+		EXPECT_EQ(Document["encodings"][Index]["value"], Index);
+	}
+	// The text form has one line per encoding, name first.
+	const std::vector<std::string> Lines = SplitLines(RunTool({"encodings"}).Out);
+	ASSERT_EQ(Lines.size(), std::size(Names));
+	for (int Index = 0; Index < static_cast<int>(std::size(Names)); ++Index)
+	{
+		EXPECT_EQ(SplitWords(Lines[Index]).at(0), Names[Index]);
+	}
+}
+
+TEST(ToolCommands, JsonOutputCarriesTheSameNumbers)
+{
+	{
+		const FRunResult Result = RunTool({"matrix", "--from", "SRGB", "--to", "AcesAP1", "--json"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		EXPECT_EQ(Document["from"], "SRGB");
+		EXPECT_EQ(Document["to"], "AcesAP1");
+		EXPECT_EQ(Document["adapt"], "Bradford");
+		const Math::TMatrix<double> Expected =
+		    FColorSpaceTransform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1),
+		                         EChromaticAdaptationMethod::Bradford)
+		        .GetMatrix();
+		for (int Row = 0; Row < 4; ++Row)
+		{
+			for (int Column = 0; Column < 4; ++Column)
+			{
+				EXPECT_EQ(Document["matrix"][Row][Column].get<double>(), Expected.M[Row][Column]);
+			}
+		}
+	}
+	{
+		const FRunResult Result = RunTool({"convert", "--from", "SRGB", "--to", "Rec2020", "--encode", "ST2084",
+		                                   "--json", "200", "100", "50", "0.5"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		const FLinearColor Expected =
+		    Pipeline(EColorSpace::SRGB, EColorSpace::Rec2020, EChromaticAdaptationMethod::Bradford, EEncoding::Linear,
+		             EEncoding::ST2084, {200.0f, 100.0f, 50.0f, 0.5f});
+		EXPECT_EQ(Document["r"].get<float>(), Expected.R);
+		EXPECT_EQ(Document["g"].get<float>(), Expected.G);
+		EXPECT_EQ(Document["b"].get<float>(), Expected.B);
+		EXPECT_EQ(Document["a"].get<float>(), Expected.A);
+	}
+	{
+		// NaN has no JSON form: it is written as null, and the document still parses.
+		const FRunResult Result = RunTool({"decode", "SonySLog2", "--json", "0.5", "nan"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		EXPECT_EQ(Document["encoding"], "SonySLog2");
+		EXPECT_EQ(Document["direction"], "decode");
+		EXPECT_EQ(Document["results"][0]["in"].get<float>(), 0.5f);
+		EXPECT_EQ(Document["results"][0]["out"].get<float>(), Decode(EEncoding::SonySLog2, 0.5f));
+		EXPECT_TRUE(Document["results"][1]["in"].is_null());
+		EXPECT_TRUE(Document["results"][1]["out"].is_null());
+	}
+	{
+		const FRunResult Result = RunTool({"temperature", "--json", "--space", "AcesAP1", "2856"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		const FLinearColor Expected = FColorSpace(EColorSpace::AcesAP1).MakeFromColorTemperature(2856.0f);
+		EXPECT_EQ(Document["space"], "AcesAP1");
+		EXPECT_EQ(Document["results"][0]["kelvin"].get<float>(), 2856.0f);
+		EXPECT_EQ(Document["results"][0]["r"].get<float>(), Expected.R);
+		EXPECT_EQ(Document["results"][0]["g"].get<float>(), Expected.G);
+		EXPECT_EQ(Document["results"][0]["b"].get<float>(), Expected.B);
+		EXPECT_EQ(Document["results"][0]["a"].get<float>(), 1.0f);
+	}
+	{
+		const FRunResult Result = RunTool({"spaces", "--json"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		ASSERT_EQ(Document["spaces"].size(), 14u);
+		const nlohmann::json& Ap0 = Document["spaces"][2];
+		EXPECT_EQ(Ap0["name"], "AcesAP0");
+		const FColorSpaceChromaticities Points = FColorSpace::MakeChromaticities(EColorSpace::AcesAP0);
+		const char* Corners[] = {"red", "green", "blue", "white"};
+		for (int Corner = 0; Corner < 4; ++Corner)
+		{
+			EXPECT_EQ(Ap0[Corners[Corner]][0].get<double>(), Points[Corner].X);
+			EXPECT_EQ(Ap0[Corners[Corner]][1].get<double>(), Points[Corner].Y);
+		}
+	}
+}
+
+TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
+{
+	struct FErrorCase
+	{
+		std::vector<std::string> Arguments;
+		int ExitCode;
+		std::string Message;  // expected within the one line
+	};
+	const FErrorCase Cases[] = {
+	    {{"convert", "--to", "Rec2021", "1", "2", "3"},
+	     2,
+	     "unknown color space 'Rec2021' for --to (valid: Working, SRGB, Rec2020, AcesAP0, AcesAP1, P3DCI, P3D65, "
+	     "RedWideGamut, SonySGamut3, SonySGamut3Cine, ArriWideGamut, CanonCinemaGamut, GoProProtuneNative, "
+	     "PanasonicVGamut, PlasaE154)"},
+	    {{"convert", "--from", "None", "--to", "SRGB", "1", "2", "3"}, 2, "unknown color space 'None' for --from"},
+	    {{"convert", "--to", "SRGB", "--encode", "PQ", "1", "2", "3"},
+	     2,
+	     "unknown encoding 'PQ' for --encode (valid: None, Linear, SRGB, ST2084, Gamma22, BT1886, Gamma26, Cineon, "
+	     "RedLog, RedLog3G10, SonySLog1, SonySLog2, SonySLog3, ArriLogC3, CanonLog, GoProProtune, PanasonicVLog)"},
+	    {{"matrix", "--to", "SRGB", "--adapt", "VonKries"},
+	     2,
+	     "unknown adaptation method 'VonKries' for --adapt (valid: None, Bradford, CAT02)"},
+	    {{"convert", "--to", "SRGB", "1", "0.5x", "3"}, 2, "malformed number '0.5x' for G"},
+	    {{"convert", "--to", "SRGB", "1", "2", "3", ""}, 2, "malformed number '' for A"},
+	    {{"convert", "--to", "SRGB", "1", "2"}, 2, "3 or 4 numbers"},
+	    {{"encode", "SRGB", "0.5", "abc"}, 2, "malformed number 'abc' for VALUE 2"},
+	    {{"encode", "Log", "0.5"}, 2, "unknown encoding 'Log' for ENCODING"},
+	    {{"temperature", "32OO"}, 2, "malformed number '32OO' for KELVIN 1"},
+	    {{"temperature", "3200", "--space", "XYZ"}, 2, "unknown color space 'XYZ' for --space"},
+	    {{"matrix", "--from", "SRGB"}, 2, "--to is required"},
+	    {{"matrix", "--space", "SRGB", "--to", "Rec2020"}, 2, "--space cannot be combined with --to"},
+	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"}, 2, "--size 1 is out of range (2 to 129)"},
+	    {{"lut", "--to", "Rec2020", "--size", "abc", "--out", "x.cube"}, 2, "--size"},
+	    {{"lut", "--to", "Rec2020", "--out", "/nonexistent-folder/x.cube"},
+	     1,
+	     "cannot write '/nonexistent-folder/x.cube': No such file or directory"},
+	    {{"lut", "--to", "Rec2020"}, 2, "--out is required"},
+	    {{"plot", "gamuts", "--out", "/nonexistent-folder/g.svg"}, 1, "cannot write '/nonexistent-folder/g.svg'"},
+	    {{"plot", "curves", "--out", "/nonexistent-folder/c.svg"}, 1, "cannot write '/nonexistent-folder/c.svg'"},
+	    {{"plot", "curves", "--max", "-1", "--out", "c.svg"}, 2, "--max must be a positive finite number"},
+	    {{"plot", "gamuts", "--spaces", "SRGB,Rec709", "--out", "g.svg"},
+	     2,
+	     "unknown color space 'Rec709' for --spaces"},
+	    {{"plot"}, 2, "subcommand"},
+	    {{}, 2, "missing command (spaces, encodings, matrix"},
+	    {{"frobnicate"}, 2, "frobnicate"},
+	    {{"spaces", "--bogus"}, 2, "--bogus"},
+	};
+	FScratchFolder Scratch;
+	for (const FErrorCase& Case : Cases)
+	{
+		std::string Command;
+		for (const std::string& Argument : Case.Arguments)
+		{
+			Command += ' ' + Argument;
+		}
+		const FRunResult Result = RunTool(Case.Arguments);
+		EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Command << "\n" << Result.Err;
+		EXPECT_EQ(Result.Out, "") << Command;
+		ASSERT_FALSE(Result.Err.empty()) << Command;
+		EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1) << Command << ": not one line:\n" << Result.Err;
+		EXPECT_EQ(Result.Err.rfind("vesk-color: ", 0), 0u) << Command << ": " << Result.Err;
+		EXPECT_NE(Result.Err.find(Case.Message), std::string::npos) << Command << ": " << Result.Err;
+	}
+}
+
+TEST(ToolCommands, EveryCommandHasHelp)
+{
+	const std::vector<std::vector<std::string>> Commands = {
+	    {},         {"spaces"},         {"encodings"},     {"matrix"},  {"convert"},
+	    {"encode"}, {"decode"},         {"temperature"},   {"working"}, {"lut"},
+	    {"plot"},   {"plot", "curves"}, {"plot", "gamuts"}};
+	for (std::vector<std::string> Arguments : Commands)
+	{
+		const std::string Name = Arguments.empty() ? std::string("vesk-color") : Arguments.back();
+		Arguments.push_back("--help");
+		const FRunResult Result = RunTool(Arguments);
+		EXPECT_EQ(Result.ExitCode, 0) << Name << ": " << Result.Err;
+		EXPECT_NE(Result.Out.find("Usage:"), std::string::npos) << Name << ":\n" << Result.Out;
+		EXPECT_NE(Result.Out.find(Name), std::string::npos) << Name << ":\n" << Result.Out;
+		EXPECT_NE(Result.Out.find("--help"), std::string::npos) << Name << ":\n" << Result.Out;
+	}
+}
+
+TEST(ToolCommands, WriteFailureOnStandardOutputIsReported)
+{
+	if (::access("/dev/full", W_OK) != 0)
+	{
+		GTEST_SKIP() << "no /dev/full";
+	}
+	const FRunResult Result =
+	    VeskToolTest::Run("/bin/sh", {"-c", std::string("exec '") + VESK_COLOR_TOOL + "' spaces > /dev/full"});
+	EXPECT_EQ(Result.ExitCode, 1);
+	EXPECT_NE(Result.Err.find("cannot write standard output"), std::string::npos) << Result.Err;
+}

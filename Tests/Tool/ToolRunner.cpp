@@ -1,0 +1,204 @@
+#include "ToolRunner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace VeskToolTest
+{
+
+namespace
+{
+
+std::string MakeTemporaryPath(const char* Leaf)
+{
+	std::string Template = std::filesystem::temp_directory_path().string() + "/" + Leaf + ".XXXXXX";
+	std::vector<char> Buffer(Template.begin(), Template.end());
+	Buffer.push_back('\0');
+	const int File = ::mkstemp(Buffer.data());
+	if (File < 0)
+	{
+		ADD_FAILURE() << "mkstemp: " << std::strerror(errno);
+		return {};
+	}
+	::close(File);
+	return Buffer.data();
+}
+
+}  // namespace
+
+FRunResult Run(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Input,
+               const std::vector<std::string>& Environment)
+{
+	// Files rather than pipes: the child can write any amount without the
+	// parent having to read while it writes.
+	const std::string InPath = MakeTemporaryPath("vesk-tool-in");
+	const std::string OutPath = MakeTemporaryPath("vesk-tool-out");
+	const std::string ErrPath = MakeTemporaryPath("vesk-tool-err");
+	WriteFile(InPath, Input);
+
+	std::vector<std::string> Variables;
+	for (char** Entry = environ; *Entry != nullptr; ++Entry)
+	{
+		if (std::strncmp(*Entry, "VESK_ENGINE_INI=", 16) != 0)
+		{
+			Variables.push_back(*Entry);
+		}
+	}
+	Variables.insert(Variables.end(), Environment.begin(), Environment.end());
+	std::vector<char*> Environ;
+	for (std::string& Variable : Variables)
+	{
+		Environ.push_back(Variable.data());
+	}
+	Environ.push_back(nullptr);
+
+	std::vector<std::string> Argv{Program};
+	Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
+	std::vector<char*> ArgvPointers;
+	for (std::string& Argument : Argv)
+	{
+		ArgvPointers.push_back(Argument.data());
+	}
+	ArgvPointers.push_back(nullptr);
+
+	FRunResult Result;
+	const pid_t Child = ::fork();
+	if (Child == 0)
+	{
+		const int In = ::open(InPath.c_str(), O_RDONLY);
+		const int Out = ::open(OutPath.c_str(), O_WRONLY | O_TRUNC);
+		const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_TRUNC);
+		if (In < 0 || Out < 0 || Err < 0 || ::dup2(In, 0) < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0)
+		{
+			::_exit(126);
+		}
+		::execve(Program.c_str(), ArgvPointers.data(), Environ.data());
+		::_exit(127);
+	}
+	if (Child < 0)
+	{
+		ADD_FAILURE() << "fork: " << std::strerror(errno);
+		return Result;
+	}
+	int Status = 0;
+	while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR)
+	{
+	}
+	Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+	Result.Out = ReadFile(OutPath);
+	Result.Err = ReadFile(ErrPath);
+	::unlink(InPath.c_str());
+	::unlink(OutPath.c_str());
+	::unlink(ErrPath.c_str());
+	return Result;
+}
+
+FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string& Input,
+                   const std::vector<std::string>& Environment)
+{
+	return Run(VESK_COLOR_TOOL, Arguments, Input, Environment);
+}
+
+FScratchFolder::FScratchFolder()
+{
+	std::string Template = std::filesystem::temp_directory_path().string() + "/vesk-tool-test.XXXXXX";
+	std::vector<char> Buffer(Template.begin(), Template.end());
+	Buffer.push_back('\0');
+	if (::mkdtemp(Buffer.data()) == nullptr)
+	{
+		ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+	}
+	Path = Buffer.data();
+}
+
+FScratchFolder::~FScratchFolder()
+{
+	std::error_code Ignored;
+	std::filesystem::remove_all(Path, Ignored);
+}
+
+std::vector<std::string> FScratchFolder::List() const
+{
+	std::vector<std::string> Names;
+	for (const auto& Entry : std::filesystem::directory_iterator(Path))
+	{
+		Names.push_back(Entry.path().filename().string());
+	}
+	std::sort(Names.begin(), Names.end());
+	return Names;
+}
+
+std::string ReadFile(const std::string& Path)
+{
+	std::ifstream Stream(Path, std::ios::binary);
+	std::ostringstream Text;
+	Text << Stream.rdbuf();
+	return Text.str();
+}
+
+void WriteFile(const std::string& Path, const std::string& Contents)
+{
+	std::ofstream Stream(Path, std::ios::binary | std::ios::trunc);
+	Stream << Contents;
+}
+
+std::vector<std::string> SplitWords(const std::string& Text)
+{
+	std::vector<std::string> Words;
+	std::istringstream Stream(Text);
+	std::string Word;
+	while (Stream >> Word)
+	{
+		Words.push_back(Word);
+	}
+	return Words;
+}
+
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+	std::vector<std::string> Lines;
+	std::size_t Start = 0;
+	while (Start < Text.size())
+	{
+		const std::size_t End = Text.find('\n', Start);
+		if (End == std::string::npos)
+		{
+			Lines.push_back(Text.substr(Start));
+			break;
+		}
+		Lines.push_back(Text.substr(Start, End - Start));
+		Start = End + 1;
+	}
+	return Lines;
+}
+
+float ToFloat(const std::string& Word)
+{
+	char* End = nullptr;
+	const float Value = std::strtof(Word.c_str(), &End);
+	EXPECT_TRUE(!Word.empty() && *End == '\0') << "not a number: '" << Word << "'";
+	return Value;
+}
+
+double ToDouble(const std::string& Word)
+{
+	char* End = nullptr;
+	const double Value = std::strtod(Word.c_str(), &End);
+	EXPECT_TRUE(!Word.empty() && *End == '\0') << "not a number: '" << Word << "'";
+	return Value;
+}
+
+}  // namespace VeskToolTest

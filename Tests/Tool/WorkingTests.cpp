@@ -1,0 +1,144 @@
+// working: the working color space that an engine configuration file gives,
+// read through the library's own configuration path; --config, the
+// VESK_ENGINE_INI variable, and neither.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ColorSpace.h"
+#include "ColorSpaceTransform.h"
+#include "ExpectedText.h"
+#include "ToolRunner.h"
+
+using namespace Vesk;
+using namespace Vesk::Color;
+using namespace VeskToolTest;
+
+namespace
+{
+
+using FPoint = Math::TVector2<double>;
+
+std::string Vector2D(FPoint Point) { return "(X=" + Fmt17(Point.X) + ",Y=" + Fmt17(Point.Y) + ")"; }
+
+std::string RendererSettings(FPoint Red, FPoint Green, FPoint Blue, FPoint White, bool bWithWhite = true)
+{
+	std::string Text = "; engine settings\n[/Script/Engine.RendererSettings]\n";
+	Text += "RedChromaticityCoordinate=" + Vector2D(Red) + "\n";
+	Text += "GreenChromaticityCoordinate=" + Vector2D(Green) + "\n";
+	Text += "BlueChromaticityCoordinate=" + Vector2D(Blue) + "\n";
+	if (bWithWhite)
+	{
+		Text += "WhiteChromaticityCoordinate=" + Vector2D(White) + "\n";
+	}
+	return Text;
+}
+
+std::string WorkingText(const FColorSpace& Space)
+{
+	const char* Names[] = {"red", "green", "blue", "white"};
+	std::string Text;
+	for (int Corner = 0; Corner < 4; ++Corner)
+	{
+		Text += std::string(Names[Corner]) + ' ' + Fmt17(Space.GetChromaticities()[Corner].X) + ' ' +
+		        Fmt17(Space.GetChromaticities()[Corner].Y) + '\n';
+	}
+	Text += std::string("IsSRGB ") + (Space.IsSRGB() ? "true" : "false") + '\n';
+	return Text + "RgbToXYZ\n" + MatrixLines(Space.GetRgbToXYZ()) + "XYZToRgb\n" + MatrixLines(Space.GetXYZToRgb());
+}
+
+// A wide-gamut D50 space, far from sRGB.
+const FPoint Red{0.7347, 0.2653}, Green{0.1596, 0.8404}, Blue{0.0366, 0.0001}, White{0.3457, 0.3585};
+
+}  // namespace
+
+TEST(ToolWorking, ConfigFileGivesTheWorkingSpace)
+{
+	FScratchFolder Scratch;
+	const std::string Ini = Scratch.File("Engine.ini");
+	WriteFile(Ini, RendererSettings(Red, Green, Blue, White));
+	const FColorSpace Expected(Red, Green, Blue, White);
+
+	const FRunResult Result = RunTool({"working", "--config", Ini});
+	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(Result.Out, WorkingText(Expected));
+	EXPECT_EQ(Result.Err, "");
+
+	// The same file through the environment variable.
+	const FRunResult FromEnvironment = RunTool({"working"}, "", {"VESK_ENGINE_INI=" + Ini});
+	EXPECT_EQ(FromEnvironment.ExitCode, 0) << FromEnvironment.Err;
+	EXPECT_EQ(FromEnvironment.Out, WorkingText(Expected));
+
+	// --config wins over the variable.
+	const std::string Other = Scratch.File("Other.ini");
+	WriteFile(Other, RendererSettings({0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.329}));
+	EXPECT_EQ(RunTool({"working", "--config", Ini}, "", {"VESK_ENGINE_INI=" + Other}).Out, WorkingText(Expected));
+
+	// --json carries the same numbers.
+	const nlohmann::json Document = nlohmann::json::parse(RunTool({"working", "--config", Ini, "--json"}).Out);
+	EXPECT_EQ(Document["isSRGB"], false);
+	EXPECT_EQ(Document["white"][0].get<double>(), White.X);
+	EXPECT_EQ(Document["white"][1].get<double>(), White.Y);
+	EXPECT_EQ(Document["rgbToXYZ"][2][2].get<double>(), Expected.GetRgbToXYZ().M[2][2]);
+	EXPECT_EQ(Document["xyzToRgb"][0][1].get<double>(), Expected.GetXYZToRgb().M[0][1]);
+}
+
+TEST(ToolWorking, OtherCommandsUseTheConfiguredSpace)
+{
+	FScratchFolder Scratch;
+	const std::string Ini = Scratch.File("Engine.ini");
+	WriteFile(Ini, RendererSettings(Red, Green, Blue, White));
+	const FColorSpace Working(Red, Green, Blue, White);
+	const FColorSpaceTransform Transform(Working, FColorSpace(EColorSpace::Rec2020),
+	                                     EChromaticAdaptationMethod::Bradford);
+
+	const FRunResult Convert = RunTool({"convert", "--config", Ini, "--to", "Rec2020", "0.5", "0.25", "0.125"});
+	EXPECT_EQ(Convert.ExitCode, 0) << Convert.Err;
+	EXPECT_EQ(Convert.Out, ColorLine(Transform.Apply({0.5f, 0.25f, 0.125f, 1.0f})));
+
+	const FRunResult Matrix = RunTool({"matrix", "--to", "Rec2020"}, "", {"VESK_ENGINE_INI=" + Ini});
+	EXPECT_EQ(Matrix.ExitCode, 0) << Matrix.Err;
+	EXPECT_EQ(Matrix.Out, MatrixLines(Transform.GetMatrix()));
+
+	const FRunResult Temperature = RunTool({"temperature", "--config", Ini, "4000"});
+	EXPECT_EQ(Temperature.Out, ColorLine(Working.MakeFromColorTemperature(4000.0f)));
+}
+
+TEST(ToolWorking, WithoutAUsableConfigurationItIsSRGB)
+{
+	FScratchFolder Scratch;
+	const std::string Srgb = WorkingText(FColorSpace(EColorSpace::SRGB));
+
+	// Neither --config nor the variable.
+	const FRunResult Neither = RunTool({"working"});
+	EXPECT_EQ(Neither.ExitCode, 0) << Neither.Err;
+	EXPECT_EQ(Neither.Out, Srgb);
+	EXPECT_EQ(Neither.Err, "");
+
+	// A file without the white point key, and one whose vector is malformed:
+	// the library needs all four keys.
+	const std::string ThreeKeys = Scratch.File("Three.ini");
+	WriteFile(ThreeKeys, RendererSettings(Red, Green, Blue, White, false));
+	EXPECT_EQ(RunTool({"working", "--config", ThreeKeys}).Out, Srgb);
+
+	const std::string Malformed = Scratch.File("Malformed.ini");
+	WriteFile(Malformed, RendererSettings(Red, Green, Blue, White, false) + "WhiteChromaticityCoordinate=0.3 0.3\n");
+	const FRunResult Bad = RunTool({"working", "--config", Malformed});
+	EXPECT_EQ(Bad.ExitCode, 0) << Bad.Err;
+	EXPECT_EQ(Bad.Out, Srgb);
+
+	// Chromaticities that are sRGB's give the sRGB flag by the library's test.
+	const std::string SrgbIni = Scratch.File("Srgb.ini");
+	WriteFile(SrgbIni, RendererSettings({0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.329}));
+	EXPECT_EQ(RunTool({"working", "--config", SrgbIni}).Out, Srgb);
+}
+
+TEST(ToolWorking, AnUnreadableConfigFileIsAnError)
+{
+	const FRunResult Result = RunTool({"working", "--config", "/nonexistent-folder/Engine.ini"});
+	EXPECT_EQ(Result.ExitCode, 1);
+	EXPECT_EQ(Result.Out, "");
+	EXPECT_NE(Result.Err.find("cannot read '/nonexistent-folder/Engine.ini'"), std::string::npos) << Result.Err;
+	EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1);
+}
