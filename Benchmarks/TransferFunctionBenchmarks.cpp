@@ -102,31 +102,46 @@ void BarePowf(benchmark::State& State)
 }
 BENCHMARK(BarePowf);
 
-void ScalarEncode(benchmark::State& State, const FCurveCase& Case)
+// Times PerValue over the 1024 inputs; items are values.
+template <typename TPerValue>
+void TimeValues(benchmark::State& State, TPerValue&& PerValue)
 {
 	const std::vector<float>& In = Inputs();
 	for (auto _ : State)
 	{
 		for (float X : In)
 		{
-			benchmark::DoNotOptimize(Vesk::Color::Encode(Case.Encoding, X));
+			benchmark::DoNotOptimize(PerValue(X));
 		}
 	}
 	State.SetItemsProcessed(State.iterations() * BlockSize);
 }
 
-void ScalarCallable(benchmark::State& State, const FCurveCase& Case)
+// Times PerColor over the 1024 test colors; items are colors.
+template <typename TPerColor>
+void TimeColors(benchmark::State& State, TPerColor&& PerColor)
 {
-	const std::vector<float>& In = Inputs();
-	const Vesk::TFunction<float(float)> Curve = Vesk::Color::GetEncodeFunction(Case.Encoding);
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
 	for (auto _ : State)
 	{
-		for (float X : In)
-		{
-			benchmark::DoNotOptimize(Curve(X));
-		}
+		for (std::size_t I = 0; I < ColorCount; ++I)
+			Out[I] = PerColor(Colors[I]);
+		benchmark::DoNotOptimize(Out.data());
+		benchmark::ClobberMemory();
 	}
-	State.SetItemsProcessed(State.iterations() * BlockSize);
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void ScalarEncode(benchmark::State& State, const FCurveCase& Case)
+{
+	TimeValues(State, [&](float X) { return Vesk::Color::Encode(Case.Encoding, X); });
+}
+
+void ScalarCallable(benchmark::State& State, const FCurveCase& Case)
+{
+	const Vesk::TFunction<float(float)> Curve = Vesk::Color::GetEncodeFunction(Case.Encoding);
+	TimeValues(State, [&](float X) { return Curve(X); });
 }
 
 void SpanEncodeValues(benchmark::State& State, const FCurveCase& Case)
@@ -143,32 +158,14 @@ void SpanEncodeValues(benchmark::State& State, const FCurveCase& Case)
 
 void ColorCallable(benchmark::State& State, const FCurveCase& Case)
 {
-	const auto& Colors = VeskBench::TestColors();
 	const Vesk::TFunction<FLinearColor(const FLinearColor&)> Curve = Vesk::Color::GetColorEncodeFunction(Case.Encoding);
-	std::array<FLinearColor, ColorCount> Out;
-	for (auto _ : State)
-	{
-		for (std::size_t I = 0; I < ColorCount; ++I)
-			Out[I] = Curve(Colors[I]);
-		benchmark::DoNotOptimize(Out.data());
-		benchmark::ClobberMemory();
-	}
-	State.SetItemsProcessed(State.iterations() * ColorCount);
+	TimeColors(State, [&](const FLinearColor& Color) { return Curve(Color); });
 }
 
 // Builds and releases a color callable per call: one allocation each.
 void DirectColorEncode(benchmark::State& State, const FCurveCase& Case)
 {
-	const auto& Colors = VeskBench::TestColors();
-	std::array<FLinearColor, ColorCount> Out;
-	for (auto _ : State)
-	{
-		for (std::size_t I = 0; I < ColorCount; ++I)
-			Out[I] = Vesk::Color::Encode(Case.Encoding, Colors[I]);
-		benchmark::DoNotOptimize(Out.data());
-		benchmark::ClobberMemory();
-	}
-	State.SetItemsProcessed(State.iterations() * ColorCount);
+	TimeColors(State, [&](const FLinearColor& Color) { return Vesk::Color::Encode(Case.Encoding, Color); });
 }
 
 void SpanEncodeColors(benchmark::State& State, const FCurveCase& Case)

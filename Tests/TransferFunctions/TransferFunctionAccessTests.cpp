@@ -13,6 +13,7 @@
 #include "HAL/Memory.h"
 #include "Logging/LogCategory.h"
 #include "TestSupport.h"
+#include "TransferLog.h"
 #include "TransferFunctions.h"
 
 using namespace Vesk;
@@ -67,13 +68,6 @@ void ExpectSameColor(const FLinearColor& Expected, const FLinearColor& Actual)
 	EXPECT_FLOAT_BITS(Expected.G, Actual.G);
 	EXPECT_FLOAT_BITS(Expected.B, Actual.B);
 	EXPECT_EQ(VeskTest::Bits(Expected.A), VeskTest::Bits(Actual.A)) << "alpha must be copied bit for bit";
-}
-
-FLogCategoryBase& TransferLog()
-{
-	FLogCategoryBase* Category = FLogCategoryBase::Find(FName(u"LogTransferFunctions", FNAME_Add));
-	EXPECT_NE(Category, nullptr);
-	return *Category;
 }
 }  // namespace
 
@@ -269,8 +263,8 @@ const FSelectingCall SelectingCalls[] = {
 
 TEST(TransferFunctionsInvalid, EachCallReportsOnceLogsOnceAndFallsBack)
 {
-	ASSERT_EQ(TransferLog().GetVerbosity(), ELogVerbosity::Log) << "default verbosity at load";
-	ASSERT_EQ(TransferLog().GetCompileTimeVerbosity(), ELogVerbosity::VeryVerbose);
+	ASSERT_EQ(VeskTest::TransferLog().GetVerbosity(), ELogVerbosity::Log) << "default verbosity at load";
+	ASSERT_EQ(VeskTest::TransferLog().GetCompileTimeVerbosity(), ELogVerbosity::VeryVerbose);
 	for (unsigned Value : {17u, 128u, 255u})
 	{
 		const std::string Expected = "Failed to find valid transfer function for enum value " +
@@ -317,7 +311,7 @@ TEST(TransferFunctionsInvalid, ReportComesBeforeTheLogLine)
 
 TEST(TransferFunctionsInvalid, BelowWarningVerbosityTheReportStaysAndTheLineGoes)
 {
-	FLogCategoryBase& Category = TransferLog();
+	FLogCategoryBase& Category = VeskTest::TransferLog();
 	VeskTest::FAssertionRecorder Reports;
 	VeskTest::FLogCapture Lines;
 

@@ -14,6 +14,7 @@
 #include "HAL/Memory.h"
 #include "Logging/LogCategory.h"
 #include "TestSupport.h"
+#include "TransferLog.h"
 #include "TransferFunctions.h"
 
 using namespace Vesk;
@@ -91,13 +92,6 @@ std::vector<T> RunForm(EForm Form, EEncoding Encoding, const std::vector<T>& In,
 		RunSpan(Form, Encoding, In, Out);
 	}
 	return Out;
-}
-
-FLogCategoryBase& TransferLog()
-{
-	FLogCategoryBase* Category = FLogCategoryBase::Find(FName(u"LogTransferFunctions", FNAME_Add));
-	EXPECT_NE(Category, nullptr);
-	return *Category;
 }
 }  // namespace
 
@@ -216,7 +210,7 @@ TEST(TransferSpans, InvalidEncodingOnEmptySpansStillReports)
 
 TEST(TransferSpans, QuietCategoryStillReportsButLogsNothing)
 {
-	FLogCategoryBase& Category = TransferLog();
+	FLogCategoryBase& Category = VeskTest::TransferLog();
 	Category.SetVerbosity(ELogVerbosity::Error);
 	VeskTest::FAssertionRecorder Reports;
 	VeskTest::FLogCapture Lines;

@@ -3,6 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <strings.h>
 #include <thread>
 #include <vector>
@@ -22,19 +28,31 @@ unsigned Value(ESimdPath Path) { return static_cast<unsigned>(Path); }
 
 ESimdPath Lower(ESimdPath A, ESimdPath B) { return Value(A) < Value(B) ? A : B; }
 
-// What the processor reports through the compiler's own feature test.
-ESimdPath ProcessorPath()
+// What the operating system reports for this processor: the flags of
+// /proc/cpuinfo list only features it has enabled (AVX-512 state saved).
+std::optional<ESimdPath> ProcessorPath()
 {
 #if defined(__x86_64__) || defined(__i386__)
-	__builtin_cpu_init();
-	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-		return ESimdPath::AVX512;
-	if (__builtin_cpu_supports("avx2"))
-		return ESimdPath::AVX2;
-	if (__builtin_cpu_supports("sse2"))
-		return ESimdPath::SSE2;
-#endif
+	std::ifstream CpuInfo("/proc/cpuinfo");
+	std::string Line;
+	while (std::getline(CpuInfo, Line))
+	{
+		if (Line.rfind("flags", 0) != 0)
+			continue;
+		std::istringstream Words(Line.substr(Line.find(':') + 1));
+		std::set<std::string> Flags{std::istream_iterator<std::string>(Words), {}};
+		if (Flags.count("avx512f") && Flags.count("avx512vl"))
+			return ESimdPath::AVX512;
+		if (Flags.count("avx2"))
+			return ESimdPath::AVX2;
+		if (Flags.count("sse2"))
+			return ESimdPath::SSE2;
+		return ESimdPath::Scalar;
+	}
+	return std::nullopt;  // no /proc here
+#else
 	return ESimdPath::Scalar;
+#endif
 }
 
 // The path the variable of this process asks for, before capping.
@@ -60,13 +78,16 @@ ESimdPath RequestedByEnvironment()
 
 TEST(SimdPath, SupportedPathIsWhatTheProcessorReports)
 {
-	EXPECT_EQ(Value(ProcessorPath()), Value(Color::GetSupportedSimdPath()));
+	const std::optional<ESimdPath> Reported = ProcessorPath();
+	if (!Reported)
+		GTEST_SKIP() << "no /proc/cpuinfo";
+	EXPECT_EQ(Value(*Reported), Value(Color::GetSupportedSimdPath()));
 }
 
 TEST(SimdPath, FirstChoiceFollowsTheEnvironmentCappedAtTheProcessor)
 {
 	// Run by CTest once per value of VESK_COLOR_SIMD (and once without it).
-	EXPECT_EQ(Value(Lower(RequestedByEnvironment(), ProcessorPath())), Value(Color::GetSimdPath()));
+	EXPECT_EQ(Value(Lower(RequestedByEnvironment(), Color::GetSupportedSimdPath())), Value(Color::GetSimdPath()));
 }
 
 TEST(SimdPath, SetIsCappedAtTheProcessor)
