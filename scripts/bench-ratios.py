@@ -39,13 +39,19 @@ def run(binary, repetitions, min_time, json_out):
 
 
 def medians(report):
-    """Median real time (ns) of each benchmark, by name without the suffix."""
+    """Median real time (ns) of each benchmark, by name without the suffix.
+    A run of one repetition has no aggregates: its single times are used."""
+    entries = report["benchmarks"]
+    if any(entry.get("aggregate_name") == "median" for entry in entries):
+        entries = [entry for entry in entries if entry.get("aggregate_name") == "median"]
+    else:
+        entries = [entry for entry in entries if entry.get("run_type", "iteration") == "iteration"]
     times = {}
-    for entry in report["benchmarks"]:
-        if entry.get("aggregate_name") != "median":
+    for entry in entries:
+        if entry.get("error_occurred"):
             continue
         unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[entry.get("time_unit", "ns")]
-        times[entry["run_name"]] = entry["real_time"] * unit
+        times[entry.get("run_name", entry["name"])] = entry["real_time"] * unit
     return times
 
 
