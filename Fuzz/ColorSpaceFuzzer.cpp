@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
 #include "FuzzHooks.h"
 #include "FuzzInput.h"
+#include "SimdPath.h"
 
 using namespace Vesk;
 using namespace Vesk::Color;
@@ -20,6 +22,12 @@ Math::TVector2<double> TakeXy(VeskFuzz::FInput& In)
 	const double X = In.Take<double>();
 	const double Y = In.Take<double>();
 	return {X, Y};
+}
+
+// NaN payloads may differ between paths; any NaN matches any NaN.
+bool SameOrBothNaN(float A, float B)
+{
+	return (std::isnan(A) && std::isnan(B)) || std::bit_cast<std::uint32_t>(A) == std::bit_cast<std::uint32_t>(B);
 }
 
 bool AllFinite(const FColorSpaceChromaticities& C)
@@ -73,6 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	(void)BetweenSpaces.Apply(Color);
 	(void)Reverse.Apply(Color);
 	(void)FromMatrix.Apply(Color);
+
+	// The span Apply on every instruction-set path equals the single-color
+	// Apply bit for bit, for the rest of the input read as colors.
+	std::vector<FLinearColor> Colors;
+	while (In.Remaining() >= sizeof(FLinearColor) + sizeof(float))
+	{
+		Colors.emplace_back(In.Take<float>(), In.Take<float>(), In.Take<float>(), In.Take<float>());
+	}
+	std::vector<FLinearColor> Out(Colors.size());
+	const auto Supported = static_cast<std::uint8_t>(GetSupportedSimdPath());
+	for (std::uint8_t Path = 0; Path <= Supported; ++Path)
+	{
+		SetSimdPath(static_cast<ESimdPath>(Path));
+		BetweenSpaces.Apply(std::span<const FLinearColor>(Colors), std::span<FLinearColor>(Out));
+		for (std::size_t Index = 0; Index < Colors.size(); ++Index)
+		{
+			const FLinearColor Expected = BetweenSpaces.Apply(Colors[Index]);
+			VeskFuzz::Require(SameOrBothNaN(Out[Index].R, Expected.R) && SameOrBothNaN(Out[Index].G, Expected.G) &&
+			                  SameOrBothNaN(Out[Index].B, Expected.B) && SameOrBothNaN(Out[Index].A, Expected.A));
+		}
+	}
 
 	const float Temperature = In.Take<float>();
 	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==

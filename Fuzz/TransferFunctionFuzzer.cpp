@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "FuzzHooks.h"
 #include "FuzzInput.h"
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 {
 	VeskFuzz::InstallQuietHooks();
 	VeskFuzz::FInput In(Data, Size);
+	std::vector<std::uint8_t> Encodings;
+	std::vector<float> Values;
+	std::vector<FLinearColor> Colors;
 	while (!In.Empty())
 	{
 		const EEncoding Encoding = static_cast<EEncoding>(In.Byte());
@@ -76,6 +80,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		else
 		{
 			VeskFuzz::Require(SameColor(EncodedColor, Color) && SameColor(DecodedColor, Color));
+		}
+		Encodings.push_back(static_cast<std::uint8_t>(Encoding));
+		Values.push_back(X);
+		Colors.push_back(Color);
+	}
+
+	// The span forms over everything read: one report per call for an invalid
+	// encoding, each element bit-equal to the single-value form, in place too.
+	if (!Encodings.empty())
+	{
+		const EEncoding Encoding = static_cast<EEncoding>(Encodings[0]);
+		const bool bValid = Encodings[0] <= 16;
+		std::vector<float> ValuesOut(Values.size());
+		std::vector<FLinearColor> ColorsOut(Colors.size());
+		Checked(bValid, [&] { Encode(Encoding, std::span<const float>(Values), std::span<float>(ValuesOut)); return 0; });
+		Checked(bValid, [&] { Decode(Encoding, std::span<const FLinearColor>(Colors), std::span<FLinearColor>(ColorsOut)); return 0; });
+		for (std::size_t Index = 0; Index < Values.size(); ++Index)
+		{
+			const float Expected = bValid ? GetEncodeFunction(Encoding)(Values[Index]) : Values[Index];
+			VeskFuzz::Require(SameBits(ValuesOut[Index], Expected));
+			const FLinearColor ExpectedColor = bValid ? GetColorDecodeFunction(Encoding)(Colors[Index]) : Colors[Index];
+			VeskFuzz::Require(SameColor(ColorsOut[Index], ExpectedColor));
+		}
+		std::vector<FLinearColor> InPlace = Colors;
+		Checked(bValid, [&] { Encode(Encoding, std::span<const FLinearColor>(InPlace), std::span<FLinearColor>(InPlace)); return 0; });
+		for (std::size_t Index = 0; Index < Colors.size(); ++Index)
+		{
+			VeskFuzz::Require(SameColor(InPlace[Index], bValid ? Encode(Encoding, Colors[Index]) : Colors[Index]));
 		}
 	}
 	return 0;
