@@ -32,10 +32,7 @@ BENCHMARK(BM_ColorSpaceFromGamut)
 // outside the timed loop.
 const FColorSpace PlainSpace(EColorSpace::SRGB);
 
-[[gnu::noinline, gnu::noipa]] const FColorSpace& GetPlainStatic()
-{
-	return PlainSpace;
-}
+[[gnu::noinline, gnu::noipa]] const FColorSpace& GetPlainStatic() { return PlainSpace; }
 
 void BM_PlainStaticReference(benchmark::State& State)
 {

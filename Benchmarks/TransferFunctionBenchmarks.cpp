@@ -69,22 +69,22 @@ struct FCurveCase
 
 // Linear stands for the identity of None and Linear.
 const FCurveCase Cases[] = {
-	{EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>},
-	{EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>},
-	{EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>},
-	{EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>},
-	{EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>},
-	{EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>},
-	{EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>},
-	{EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>},
-	{EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>},
-	{EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>},
-	{EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>},
-	{EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>},
-	{EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>},
-	{EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>},
-	{EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>},
-	{EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>},
+    {EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>},
+    {EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>},
+    {EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>},
+    {EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>},
+    {EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>},
+    {EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>},
+    {EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>},
+    {EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>},
+    {EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>},
+    {EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>},
+    {EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>},
+    {EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>},
+    {EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>},
+    {EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>},
+    {EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>},
+    {EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>},
 };
 static_assert(std::size(Cases) == static_cast<unsigned>(EEncoding::Max) - 1, "every curve once");
 
@@ -197,10 +197,10 @@ const bool bRegistered = []
 {
 	using FRoute = void (*)(benchmark::State&, const FCurveCase&);
 	const std::pair<const char*, FRoute> Routes[] = {
-		{"ScalarEncode", &ScalarEncode},       {"ScalarCallable", &ScalarCallable},
-		{"DirectColorEncode", &DirectColorEncode}, {"ColorCallable", &ColorCallable},
-		{"SpanEncodeColors", &SpanEncodeColors}, {"BareCurveLoop", &BareCurveLoop},
-		{"SpanEncodeValues", &SpanEncodeValues},
+	    {"ScalarEncode", &ScalarEncode},           {"ScalarCallable", &ScalarCallable},
+	    {"DirectColorEncode", &DirectColorEncode}, {"ColorCallable", &ColorCallable},
+	    {"SpanEncodeColors", &SpanEncodeColors},   {"BareCurveLoop", &BareCurveLoop},
+	    {"SpanEncodeValues", &SpanEncodeValues},
 	};
 	for (const auto& [RouteName, Route] : Routes)
 	{

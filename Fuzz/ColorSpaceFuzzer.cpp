@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
 	const float Temperature = In.Take<float>();
 	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==
-	        std::bit_cast<std::uint32_t>(1.0f));
+	                  std::bit_cast<std::uint32_t>(1.0f));
 	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Named.MakeFromColorTemperature(Temperature).A) ==
-	        std::bit_cast<std::uint32_t>(1.0f));
+	                  std::bit_cast<std::uint32_t>(1.0f));
 	return 0;
 }

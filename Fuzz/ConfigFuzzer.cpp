@@ -23,10 +23,7 @@ const std::string& ScratchFile()
 	return Path;
 }
 
-std::u16string Widen(const std::string& Text)
-{
-	return std::u16string(Text.begin(), Text.end());
-}
+std::u16string Widen(const std::string& Text) { return std::u16string(Text.begin(), Text.end()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)

@@ -27,7 +27,8 @@ inline void QuietLog(const Vesk::FLogLine&) { ++GLogLines; }
 
 inline void InstallQuietHooks()
 {
-	static const bool bInstalled = [] {
+	static const bool bInstalled = []
+	{
 		Vesk::FDebug::SetAssertionHandler(&QuietReport);
 		Vesk::SetLogSink(&QuietLog);
 		return true;

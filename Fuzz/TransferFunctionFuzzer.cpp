@@ -94,8 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		const bool bValid = Encodings[0] <= 16;
 		std::vector<float> ValuesOut(Values.size());
 		std::vector<FLinearColor> ColorsOut(Colors.size());
-		Checked(bValid, [&] { Encode(Encoding, std::span<const float>(Values), std::span<float>(ValuesOut)); return 0; });
-		Checked(bValid, [&] { Decode(Encoding, std::span<const FLinearColor>(Colors), std::span<FLinearColor>(ColorsOut)); return 0; });
+		Checked(bValid,
+		        [&]
+		        {
+			        Encode(Encoding, std::span<const float>(Values), std::span<float>(ValuesOut));
+			        return 0;
+		        });
+		Checked(bValid,
+		        [&]
+		        {
+			        Decode(Encoding, std::span<const FLinearColor>(Colors), std::span<FLinearColor>(ColorsOut));
+			        return 0;
+		        });
 		for (std::size_t Index = 0; Index < Values.size(); ++Index)
 		{
 			const float Expected = bValid ? GetEncodeFunction(Encoding)(Values[Index]) : Values[Index];
@@ -104,7 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 			VeskFuzz::Require(SameColor(ColorsOut[Index], ExpectedColor));
 		}
 		std::vector<FLinearColor> InPlace = Colors;
-		Checked(bValid, [&] { Encode(Encoding, std::span<const FLinearColor>(InPlace), std::span<FLinearColor>(InPlace)); return 0; });
+		Checked(bValid,
+		        [&]
+		        {
+			        Encode(Encoding, std::span<const FLinearColor>(InPlace), std::span<FLinearColor>(InPlace));
+			        return 0;
+		        });
 		for (std::size_t Index = 0; Index < Colors.size(); ++Index)
 		{
 			VeskFuzz::Require(SameColor(InPlace[Index], bValid ? Encode(Encoding, Colors[Index]) : Colors[Index]));

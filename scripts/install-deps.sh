@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config clang-format
   clang-14 libclang-rt-14-dev   # sanitizer builds and libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev
   libinih-dev                   # engine configuration files (INI)

@@ -18,12 +18,10 @@ FColorSpace MakeSRGB() { return FColorSpace(Red, Green, Blue, White); }
 
 // Published sRGB matrices (IEC 61966-2-1 derived from BT.709 primaries and
 // D65), to six decimals, in row-vector form.
-constexpr double SRGBToXYZ[3][3] = {{0.412391, 0.212639, 0.019331},
-                                    {0.357584, 0.715169, 0.119195},
-                                    {0.180481, 0.072192, 0.950532}};
-constexpr double XYZToSRGB[3][3] = {{3.240970, -0.969244, 0.055630},
-                                    {-1.537383, 1.875968, -0.203977},
-                                    {-0.498611, 0.041555, 1.056972}};
+constexpr double SRGBToXYZ[3][3] = {
+    {0.412391, 0.212639, 0.019331}, {0.357584, 0.715169, 0.119195}, {0.180481, 0.072192, 0.950532}};
+constexpr double XYZToSRGB[3][3] = {
+    {3.240970, -0.969244, 0.055630}, {-1.537383, 1.875968, -0.203977}, {-0.498611, 0.041555, 1.056972}};
 
 void ExpectMatrixNear(const double (&Expected)[3][3], const Math::TMatrix<double>& Actual, double Tolerance)
 {
@@ -40,10 +38,7 @@ void ExpectMatrixNear(const double (&Expected)[3][3], const Math::TMatrix<double
 }
 }  // namespace
 
-TEST(ColorSpace, IsTriviallyCopyable)
-{
-	static_assert(std::is_trivially_copyable_v<FColorSpace>);
-}
+TEST(ColorSpace, IsTriviallyCopyable) { static_assert(std::is_trivially_copyable_v<FColorSpace>); }
 
 TEST(ColorSpace, SRGBMatricesFromChromaticities)
 {
@@ -102,8 +97,8 @@ TEST(ColorSpace, SRGBTestBoundary)
 	// 2e-7 away fails.
 	for (int Coordinate = 0; Coordinate < 8; ++Coordinate)
 	{
-		for (const auto& [Offset, bExpected] : {std::pair{5e-8, true}, std::pair{-5e-8, true}, std::pair{2e-7, false},
-		                                         std::pair{-2e-7, false}})
+		for (const auto& [Offset, bExpected] :
+		     {std::pair{5e-8, true}, std::pair{-5e-8, true}, std::pair{2e-7, false}, std::pair{-2e-7, false}})
 		{
 			TVector2<double> C[4] = {Red, Green, Blue, White};
 			double& Value = (Coordinate % 2 == 0) ? C[Coordinate / 2].X : C[Coordinate / 2].Y;

@@ -21,20 +21,24 @@ struct FGamutRow
 // Typed in again from the published figures, independently of the library's
 // table, so a typo on either side fails.
 const FGamutRow Rows[] = {
-	{EColorSpace::SRGB, "SRGB", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329}},
-	{EColorSpace::Rec2020, "Rec2020", {0.708, 0.292, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329}},
-	{EColorSpace::AcesAP0, "AcesAP0", {0.7347, 0.2653, 0.0, 1.0, 0.0001, -0.077, 0.32168, 0.33767}},
-	{EColorSpace::AcesAP1, "AcesAP1", {0.713, 0.293, 0.165, 0.83, 0.128, 0.044, 0.32168, 0.33767}},
-	{EColorSpace::P3DCI, "P3DCI", {0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.314, 0.351}},
-	{EColorSpace::P3D65, "P3D65", {0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329}},
-	{EColorSpace::RedWideGamut, "RedWideGamut", {0.780308, 0.304253, 0.121595, 1.493994, 0.095612, -0.084589, 0.3127, 0.329}},
-	{EColorSpace::SonySGamut3, "SonySGamut3", {0.73, 0.28, 0.14, 0.855, 0.1, -0.05, 0.3127, 0.329}},
-	{EColorSpace::SonySGamut3Cine, "SonySGamut3Cine", {0.766, 0.275, 0.225, 0.8, 0.089, -0.087, 0.3127, 0.329}},
-	{EColorSpace::ArriWideGamut, "ArriWideGamut", {0.684, 0.313, 0.221, 0.848, 0.0861, -0.102, 0.3127, 0.329}},
-	{EColorSpace::CanonCinemaGamut, "CanonCinemaGamut", {0.74, 0.27, 0.17, 1.14, 0.08, -0.1, 0.3127, 0.329}},
-	{EColorSpace::GoProProtuneNative, "GoProProtuneNative", {0.698448, 0.193026, 0.329555, 1.024597, 0.108443, -0.034679, 0.3127, 0.329}},
-	{EColorSpace::PanasonicVGamut, "PanasonicVGamut", {0.73, 0.28, 0.165, 0.84, 0.1, -0.03, 0.3127, 0.329}},
-	{EColorSpace::PlasaE154, "PlasaE154", {0.7347, 0.2653, 0.1596, 0.8404, 0.0366, 0.0001, 0.4254, 0.4044}},
+    {EColorSpace::SRGB, "SRGB", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329}},
+    {EColorSpace::Rec2020, "Rec2020", {0.708, 0.292, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329}},
+    {EColorSpace::AcesAP0, "AcesAP0", {0.7347, 0.2653, 0.0, 1.0, 0.0001, -0.077, 0.32168, 0.33767}},
+    {EColorSpace::AcesAP1, "AcesAP1", {0.713, 0.293, 0.165, 0.83, 0.128, 0.044, 0.32168, 0.33767}},
+    {EColorSpace::P3DCI, "P3DCI", {0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.314, 0.351}},
+    {EColorSpace::P3D65, "P3D65", {0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329}},
+    {EColorSpace::RedWideGamut,
+     "RedWideGamut",
+     {0.780308, 0.304253, 0.121595, 1.493994, 0.095612, -0.084589, 0.3127, 0.329}},
+    {EColorSpace::SonySGamut3, "SonySGamut3", {0.73, 0.28, 0.14, 0.855, 0.1, -0.05, 0.3127, 0.329}},
+    {EColorSpace::SonySGamut3Cine, "SonySGamut3Cine", {0.766, 0.275, 0.225, 0.8, 0.089, -0.087, 0.3127, 0.329}},
+    {EColorSpace::ArriWideGamut, "ArriWideGamut", {0.684, 0.313, 0.221, 0.848, 0.0861, -0.102, 0.3127, 0.329}},
+    {EColorSpace::CanonCinemaGamut, "CanonCinemaGamut", {0.74, 0.27, 0.17, 1.14, 0.08, -0.1, 0.3127, 0.329}},
+    {EColorSpace::GoProProtuneNative,
+     "GoProProtuneNative",
+     {0.698448, 0.193026, 0.329555, 1.024597, 0.108443, -0.034679, 0.3127, 0.329}},
+    {EColorSpace::PanasonicVGamut, "PanasonicVGamut", {0.73, 0.28, 0.165, 0.84, 0.1, -0.03, 0.3127, 0.329}},
+    {EColorSpace::PlasaE154, "PlasaE154", {0.7347, 0.2653, 0.1596, 0.8404, 0.0366, 0.0001, 0.4254, 0.4044}},
 };
 
 void ExpectSameMatrix(const Math::TMatrix<double>& A, const Math::TMatrix<double>& B)

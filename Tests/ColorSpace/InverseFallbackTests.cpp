@@ -8,8 +8,8 @@
 #include "MatrixInverse.h"
 #include "TestSupport.h"
 
-using Vesk::Math::TMatrix;
 using Vesk::Color::Private::InverseWithIdentityFallback;
+using Vesk::Math::TMatrix;
 
 namespace
 {

@@ -30,10 +30,10 @@ struct FXY
 // Krystek (1985) with his published coefficients, in double precision.
 FXY KrystekReference(double T)
 {
-	const double U = (0.860117757 + 1.54118254e-4 * T + 1.28641212e-7 * T * T) /
-	                 (1.0 + 8.42420235e-4 * T + 7.08145163e-7 * T * T);
-	const double V = (0.317398726 + 4.22806245e-5 * T + 4.20481691e-8 * T * T) /
-	                 (1.0 - 2.89741816e-5 * T + 1.61456053e-7 * T * T);
+	const double U =
+	    (0.860117757 + 1.54118254e-4 * T + 1.28641212e-7 * T * T) / (1.0 + 8.42420235e-4 * T + 7.08145163e-7 * T * T);
+	const double V =
+	    (0.317398726 + 4.22806245e-5 * T + 4.20481691e-8 * T * T) / (1.0 - 2.89741816e-5 * T + 1.61456053e-7 * T * T);
 	const double D = 2.0 * U - 8.0 * V + 4.0;
 	return {3.0 * U / D, 2.0 * V / D};
 }
@@ -82,10 +82,10 @@ TEST(ColorTemperature, ChromaticityFollowsThePlanckianLocus)
 		FXY Published;  // four decimals
 	};
 	const FCase Cases[] = {
-		{1000.0f, {0.6531, 0.3447}},
-		{2856.0f, {0.4477, 0.4078}},  // CIE illuminant A
-		{6500.0f, {0.3135, 0.3235}},
-		{15000.0f, {0.2636, 0.2671}},
+	    {1000.0f, {0.6531, 0.3447}},
+	    {2856.0f, {0.4477, 0.4078}},  // CIE illuminant A
+	    {6500.0f, {0.3135, 0.3235}},
+	    {15000.0f, {0.2636, 0.2671}},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -61,22 +61,26 @@ TEST(Concurrency, SharedTransformAndCallablesGiveTheSameBitsOnEveryThread)
 	const FLinearColor Expected = SharedEncode(Transform.Apply(Input) /* reference on this thread */);
 
 	std::atomic<int> Mismatches{0};
-	RunOnThreads([&](int Index) {
-		for (int Iteration = 0; Iteration < Iterations; ++Iteration)
-		{
-			// Shared const objects read at once, plus private copies made,
-			// called and destroyed on this thread.
-			const TFunction<FLinearColor(const FLinearColor&)> Copy = SharedEncode;
-			const FLinearColor Out = (Iteration % 2 == 0) ? SharedEncode(Transform.Apply(Input)) : Copy(Transform.Apply(Input));
-			const FLinearColor Direct = Encode(EEncoding::ST2084, Transform.Apply(Input));
-			if (!VeskTest::SameFloat(Out.R, Expected.R) || !VeskTest::SameFloat(Direct.G, Expected.G) ||
-			    !VeskTest::SameFloat(Out.B, Expected.B) || Out.A != Expected.A)
-			{
-				Mismatches.fetch_add(1);
-			}
-			(void)FColorSpace(static_cast<EColorSpace>(1 + (Index + Iteration) % 14)).MakeFromColorTemperature(3200.0f);
-		}
-	});
+	RunOnThreads(
+	    [&](int Index)
+	    {
+		    for (int Iteration = 0; Iteration < Iterations; ++Iteration)
+		    {
+			    // Shared const objects read at once, plus private copies made,
+			    // called and destroyed on this thread.
+			    const TFunction<FLinearColor(const FLinearColor&)> Copy = SharedEncode;
+			    const FLinearColor Out =
+			        (Iteration % 2 == 0) ? SharedEncode(Transform.Apply(Input)) : Copy(Transform.Apply(Input));
+			    const FLinearColor Direct = Encode(EEncoding::ST2084, Transform.Apply(Input));
+			    if (!VeskTest::SameFloat(Out.R, Expected.R) || !VeskTest::SameFloat(Direct.G, Expected.G) ||
+			        !VeskTest::SameFloat(Out.B, Expected.B) || Out.A != Expected.A)
+			    {
+				    Mismatches.fetch_add(1);
+			    }
+			    (void)FColorSpace(static_cast<EColorSpace>(1 + (Index + Iteration) % 14))
+			        .MakeFromColorTemperature(3200.0f);
+		    }
+	    });
 	EXPECT_EQ(Mismatches.load(), 0);
 }
 
@@ -88,21 +92,25 @@ TEST(Concurrency, InvalidEncodingsReportAndLogWhileVerbosityChanges)
 	ASSERT_NE(Category, nullptr);
 
 	std::atomic<bool> bDone{false};
-	std::thread Toggler([&] {
-		while (!bDone.load())
-		{
-			Category->SetVerbosity(ELogVerbosity::Error);
-			Category->SetVerbosity(ELogVerbosity::Log);
-		}
-	});
-	RunOnThreads([](int Index) {
-		for (int Iteration = 0; Iteration < Iterations / 4; ++Iteration)
-		{
-			const auto Invalid = static_cast<EEncoding>(17 + (Index + Iteration) % 239);
-			(void)Encode(Invalid, 0.5f);
-			(void)GetDecodeFunction(Invalid);
-		}
-	});
+	std::thread Toggler(
+	    [&]
+	    {
+		    while (!bDone.load())
+		    {
+			    Category->SetVerbosity(ELogVerbosity::Error);
+			    Category->SetVerbosity(ELogVerbosity::Log);
+		    }
+	    });
+	RunOnThreads(
+	    [](int Index)
+	    {
+		    for (int Iteration = 0; Iteration < Iterations / 4; ++Iteration)
+		    {
+			    const auto Invalid = static_cast<EEncoding>(17 + (Index + Iteration) % 239);
+			    (void)Encode(Invalid, 0.5f);
+			    (void)GetDecodeFunction(Invalid);
+		    }
+	    });
 	bDone.store(true);
 	Toggler.join();
 
@@ -117,12 +125,14 @@ TEST(Concurrency, InvalidEncodingsReportAndLogWhileVerbosityChanges)
 TEST(Concurrency, AllocationCountersBalanceAcrossThreads)
 {
 	const FMemoryStats Before = FMemory::GetStats();
-	RunOnThreads([](int) {
-		for (int Iteration = 0; Iteration < Iterations; ++Iteration)
-		{
-			(void)Encode(EEncoding::SRGB, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
-		}
-	});
+	RunOnThreads(
+	    [](int)
+	    {
+		    for (int Iteration = 0; Iteration < Iterations; ++Iteration)
+		    {
+			    (void)Encode(EEncoding::SRGB, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+		    }
+	    });
 	const FMemoryStats After = FMemory::GetStats();
 	EXPECT_EQ(After.Allocations - Before.Allocations, std::uint64_t(ThreadCount) * Iterations);
 	EXPECT_EQ(After.Frees - Before.Frees, std::uint64_t(ThreadCount) * Iterations);

@@ -47,8 +47,7 @@ const FVectorCase VectorCases[] = {
     {"(X=.5,Y=5.)", true, 0.5, 5.0},
     {"(X=6.4E-1,Y=3.3e+0)", true, 0.64, 3.3},
     {"(X=0.1234567890123456789,Y=4.9e-324)", true, 0.1234567890123456789, 4.9e-324},
-    {"(X=1.7976931348623157e308,Y=-2.2250738585072014e-308)", true, 1.7976931348623157e308,
-     -2.2250738585072014e-308},
+    {"(X=1.7976931348623157e308,Y=-2.2250738585072014e-308)", true, 1.7976931348623157e308, -2.2250738585072014e-308},
     // Not the form: each of these is a plausible mistake.
     {"", false, 0, 0},
     {"()", false, 0, 0},
@@ -119,9 +118,8 @@ const FFileCase FileCases[] = {
     {"CrLf", "[S]\r\nK=(X=1,Y=2)\r\n", u"S", u"K", true, 1, 2},
     {"SpacesAroundEverything", "  [ S ]  \n   K   =   ( X = 1 , Y = 2 )   \n", u"S", u"K", true, 1, 2},
     {"ColonSeparator", "[S]\nK : (X=1,Y=2)\n", u"S", u"K", true, 1, 2},
-    {"CommentsAndBlankLines",
-     "; c\n# c\n\n[S]\n; K=(X=9,Y=9)\n  # K=(X=9,Y=9)\n\t\nK=(X=1,Y=2) ; trailing comment\n", u"S", u"K", true, 1,
-     2},
+    {"CommentsAndBlankLines", "; c\n# c\n\n[S]\n; K=(X=9,Y=9)\n  # K=(X=9,Y=9)\n\t\nK=(X=1,Y=2) ; trailing comment\n",
+     u"S", u"K", true, 1, 2},
     {"HashIsNoInlineComment", "[S]\nK=(X=1,Y=2) # c\n", u"S", u"K", false, 0, 0},
     {"SemicolonNeedsSpaceBefore", "[S]\nK=(X=1,Y=2);c\n", u"S", u"K", false, 0, 0},
     {"OtherSection", "[T]\nK=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
@@ -151,8 +149,7 @@ const FFileCase FileCases[] = {
      u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", u"K", true, 1, 2},
     {"LongSectionNameNotTruncated", "[" + std::string(80, 'a') + "]\nK=(X=1,Y=2)\n",
      u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", u"K", false, 0, 0},
-    {"RendererSettings",
-     "[/Script/Engine.RendererSettings]\nRedChromaticityCoordinate=(X=0.708,Y=0.292)\n",
+    {"RendererSettings", "[/Script/Engine.RendererSettings]\nRedChromaticityCoordinate=(X=0.708,Y=0.292)\n",
      u"/Script/Engine.RendererSettings", u"RedChromaticityCoordinate", true, 0.708, 0.292},
 };
 
@@ -210,9 +207,8 @@ std::string PaddedLine(const std::string& Line, std::size_t Length)
 
 TEST(IniLimits, LinesUpToTheBufferAreReadLongerOnesDroppedWhole)
 {
-	FLoadedFile File("[S]\n" + PaddedLine("A=(X=1,Y=2)", LongestLine) + "\n" +
-	                 PaddedLine("B=(X=3,Y=4)", LongestLine) + "\r\n" + PaddedLine("C=(X=5,Y=6)", LongestLine + 1) +
-	                 "\n" + "D=(X=7,Y=8)\n");
+	FLoadedFile File("[S]\n" + PaddedLine("A=(X=1,Y=2)", LongestLine) + "\n" + PaddedLine("B=(X=3,Y=4)", LongestLine) +
+	                 "\r\n" + PaddedLine("C=(X=5,Y=6)", LongestLine + 1) + "\n" + "D=(X=7,Y=8)\n");
 	EXPECT_TRUE(File.Has(u"S", u"A", 1, 2));
 	EXPECT_TRUE(File.Has(u"S", u"B", 3, 4)) << "the line ending does not count";
 	EXPECT_FALSE(File.Has(u"S", u"C", 5, 6));
@@ -349,9 +345,8 @@ TEST(IniLookup, FailedLookupsLeaveTheValueAndCountAsReads)
 		std::string File;
 	};
 	const FQuery Failing[] = {
-	    {u"S", u"Bad", "Engine"},  {u"S", u"Missing", "Engine"}, {u"T", u"K", "Engine"},
-	    {u"S", u"K", "Other"},     {nullptr, u"K", "Engine"},    {u"S", nullptr, "Engine"},
-	    {u"S", LoneSurrogate, "Engine"},
+	    {u"S", u"Bad", "Engine"},  {u"S", u"Missing", "Engine"}, {u"T", u"K", "Engine"},          {u"S", u"K", "Other"},
+	    {nullptr, u"K", "Engine"}, {u"S", nullptr, "Engine"},    {u"S", LoneSurrogate, "Engine"},
 	};
 	for (const FQuery& Query : Failing)
 	{

@@ -45,9 +45,9 @@ FLogCategoryBase* FindCategory() { return FLogCategoryBase::Find(FName(u"LogTran
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void InterposedCategoryConstructor(
-    FLogCategoryBase* This, const FName& Name, ELogVerbosity::Type DefaultVerbosity,
-    ELogVerbosity::Type CompileTimeVerbosity) __asm__(VESK_CATEGORY_CONSTRUCTOR_SYMBOL);
+extern "C" __attribute__((visibility("default"))) void
+InterposedCategoryConstructor(FLogCategoryBase* This, const FName& Name, ELogVerbosity::Type DefaultVerbosity,
+                              ELogVerbosity::Type CompileTimeVerbosity) __asm__(VESK_CATEGORY_CONSTRUCTOR_SYMBOL);
 
 void InterposedCategoryConstructor(FLogCategoryBase* This, const FName& Name, ELogVerbosity::Type DefaultVerbosity,
                                    ELogVerbosity::Type CompileTimeVerbosity)

@@ -112,15 +112,15 @@ inline bool SameDouble(double A, double B) { return (std::isnan(A) && std::isnan
 }  // namespace VeskTest
 
 /// Bit-exact float comparison (NaN matches NaN), printing both values in full.
-#define EXPECT_FLOAT_BITS(Expected, Actual)                                                                  \
-	EXPECT_TRUE(::VeskTest::SameFloat((Expected), (Actual)))                                                 \
-	    << "expected " << ::testing::PrintToString(static_cast<float>(Expected)) << " (0x" << std::hex        \
-	    << ::VeskTest::Bits(static_cast<float>(Expected)) << "), got "                                       \
-	    << ::testing::PrintToString(static_cast<float>(Actual)) << " (0x" << ::VeskTest::Bits(static_cast<float>(Actual)) \
-	    << std::dec << ")"
+#define EXPECT_FLOAT_BITS(Expected, Actual)                                                                            \
+	EXPECT_TRUE(::VeskTest::SameFloat((Expected), (Actual)))                                                           \
+	    << "expected " << ::testing::PrintToString(static_cast<float>(Expected)) << " (0x" << std::hex                 \
+	    << ::VeskTest::Bits(static_cast<float>(Expected)) << "), got "                                                 \
+	    << ::testing::PrintToString(static_cast<float>(Actual)) << " (0x"                                              \
+	    << ::VeskTest::Bits(static_cast<float>(Actual)) << std::dec << ")"
 
 /// Bit-exact double comparison (NaN matches NaN).
-#define EXPECT_DOUBLE_BITS(Expected, Actual)                                                                 \
-	EXPECT_TRUE(::VeskTest::SameDouble((Expected), (Actual)))                                                \
-	    << "expected " << ::testing::PrintToString(static_cast<double>(Expected)) << ", got "                 \
+#define EXPECT_DOUBLE_BITS(Expected, Actual)                                                                           \
+	EXPECT_TRUE(::VeskTest::SameDouble((Expected), (Actual)))                                                          \
+	    << "expected " << ::testing::PrintToString(static_cast<double>(Expected)) << ", got "                          \
 	    << ::testing::PrintToString(static_cast<double>(Actual))

@@ -168,7 +168,13 @@ inline double ProtuneEncode(double X) { return std::log(X * 112.0 + 1.0) / std::
 inline double ProtuneDecode(double Y) { return (std::pow(113.0, Y) - 1.0) / 112.0; }
 
 // Panasonic V-Log
-inline double VLogEncode(double X) { return X < 0.01 ? 5.6 * X + 0.125 : 0.241514 * std::log10(X + 0.00873) + 0.598206; }
-inline double VLogDecode(double Y) { return Y < 0.181 ? (Y - 0.125) / 5.6 : std::pow(10.0, (Y - 0.598206) / 0.241514) - 0.00873; }
+inline double VLogEncode(double X)
+{
+	return X < 0.01 ? 5.6 * X + 0.125 : 0.241514 * std::log10(X + 0.00873) + 0.598206;
+}
+inline double VLogDecode(double Y)
+{
+	return Y < 0.181 ? (Y - 0.125) / 5.6 : std::pow(10.0, (Y - 0.598206) / 0.241514) - 0.00873;
+}
 
 }  // namespace Published

@@ -81,40 +81,40 @@ constexpr double Everywhere = -10000.0;
 // decode's denominator c2 - c3 * q cancels to 0.164 at the top of the range,
 // losing four bits (1e-4).
 const FCurveRow Curves[] = {
-	{EEncoding::None, "None", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity, Published::Identity,
-	 Everywhere, 0, 0, 0, 0, 0},
-	{EEncoding::Linear, "Linear", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity,
-	 Published::Identity, Everywhere, 0, 0, 0, 0, 0},
-	{EEncoding::SRGB, "SRGB", WrittenOrder::SRGBEncode, WrittenOrder::SRGBDecode, Published::SRGBEncode,
-	 Published::SRGBDecode, Everywhere, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
-	{EEncoding::ST2084, "ST2084", WrittenOrder::ST2084Encode, WrittenOrder::ST2084Decode, Published::ST2084Encode,
-	 Published::ST2084Decode, 0.0, 2e-5, 2e-7, 1e-4, 1e-9, 2e-4},
-	{EEncoding::Gamma22, "Gamma22", WrittenOrder::Gamma22Encode, WrittenOrder::Gamma22Decode,
-	 Published::Gamma22Encode, Published::Gamma22Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
-	{EEncoding::BT1886, "BT1886", WrittenOrder::BT1886Encode, WrittenOrder::BT1886Decode, Published::BT1886Encode,
-	 Published::BT1886Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
-	{EEncoding::Gamma26, "Gamma26", WrittenOrder::Gamma26Encode, WrittenOrder::Gamma26Decode,
-	 Published::Gamma26Encode, Published::Gamma26Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
-	{EEncoding::Cineon, "Cineon", WrittenOrder::CineonEncode, WrittenOrder::CineonDecode, Published::CineonEncode,
-	 Published::CineonDecode, -0.010797751 / 0.98920226, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
-	{EEncoding::RedLog, "RedLog", WrittenOrder::RedLogEncode, WrittenOrder::RedLogDecode, Published::RedLogEncode,
-	 Published::RedLogDecode, -0.009955041 / 0.99004495, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
-	{EEncoding::RedLog3G10, "RedLog3G10", WrittenOrder::Log3G10Encode, WrittenOrder::Log3G10Decode,
-	 Published::Log3G10Encode, Published::Log3G10Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::SonySLog1, "SonySLog1", WrittenOrder::SLog1Encode, WrittenOrder::SLog1Decode, Published::SLog1Encode,
-	 Published::SLog1Decode, -0.037584 * 0.9, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
-	{EEncoding::SonySLog2, "SonySLog2", WrittenOrder::SLog2Encode, WrittenOrder::SLog2Decode, Published::SLog2Encode,
-	 Published::SLog2Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::SonySLog3, "SonySLog3", WrittenOrder::SLog3Encode, WrittenOrder::SLog3Decode, Published::SLog3Encode,
-	 Published::SLog3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::ArriLogC3, "ArriLogC3", WrittenOrder::LogC3Encode, WrittenOrder::LogC3Decode, Published::LogC3Encode,
-	 Published::LogC3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::CanonLog, "CanonLog", WrittenOrder::CanonLogEncode, WrittenOrder::CanonLogDecode,
-	 Published::CanonLogEncode, Published::CanonLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::GoProProtune, "GoProProtune", WrittenOrder::ProtuneEncode, WrittenOrder::ProtuneDecode,
-	 Published::ProtuneEncode, Published::ProtuneDecode, -1.0 / 112.0, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
-	{EEncoding::PanasonicVLog, "PanasonicVLog", WrittenOrder::VLogEncode, WrittenOrder::VLogDecode,
-	 Published::VLogEncode, Published::VLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::None, "None", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity, Published::Identity,
+     Everywhere, 0, 0, 0, 0, 0},
+    {EEncoding::Linear, "Linear", WrittenOrder::Identity, WrittenOrder::Identity, Published::Identity,
+     Published::Identity, Everywhere, 0, 0, 0, 0, 0},
+    {EEncoding::SRGB, "SRGB", WrittenOrder::SRGBEncode, WrittenOrder::SRGBDecode, Published::SRGBEncode,
+     Published::SRGBDecode, Everywhere, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+    {EEncoding::ST2084, "ST2084", WrittenOrder::ST2084Encode, WrittenOrder::ST2084Decode, Published::ST2084Encode,
+     Published::ST2084Decode, 0.0, 2e-5, 2e-7, 1e-4, 1e-9, 2e-4},
+    {EEncoding::Gamma22, "Gamma22", WrittenOrder::Gamma22Encode, WrittenOrder::Gamma22Decode, Published::Gamma22Encode,
+     Published::Gamma22Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+    {EEncoding::BT1886, "BT1886", WrittenOrder::BT1886Encode, WrittenOrder::BT1886Decode, Published::BT1886Encode,
+     Published::BT1886Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+    {EEncoding::Gamma26, "Gamma26", WrittenOrder::Gamma26Encode, WrittenOrder::Gamma26Decode, Published::Gamma26Encode,
+     Published::Gamma26Decode, 0.0, 1e-6, 2e-7, 1e-5, 1e-9, 1e-4},
+    {EEncoding::Cineon, "Cineon", WrittenOrder::CineonEncode, WrittenOrder::CineonDecode, Published::CineonEncode,
+     Published::CineonDecode, -0.010797751 / 0.98920226, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+    {EEncoding::RedLog, "RedLog", WrittenOrder::RedLogEncode, WrittenOrder::RedLogDecode, Published::RedLogEncode,
+     Published::RedLogDecode, -0.009955041 / 0.99004495, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+    {EEncoding::RedLog3G10, "RedLog3G10", WrittenOrder::Log3G10Encode, WrittenOrder::Log3G10Decode,
+     Published::Log3G10Encode, Published::Log3G10Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::SonySLog1, "SonySLog1", WrittenOrder::SLog1Encode, WrittenOrder::SLog1Decode, Published::SLog1Encode,
+     Published::SLog1Decode, -0.037584 * 0.9, 1e-6, 1e-6, 1e-5, 5e-8, 1e-4},
+    {EEncoding::SonySLog2, "SonySLog2", WrittenOrder::SLog2Encode, WrittenOrder::SLog2Decode, Published::SLog2Encode,
+     Published::SLog2Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::SonySLog3, "SonySLog3", WrittenOrder::SLog3Encode, WrittenOrder::SLog3Decode, Published::SLog3Encode,
+     Published::SLog3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::ArriLogC3, "ArriLogC3", WrittenOrder::LogC3Encode, WrittenOrder::LogC3Decode, Published::LogC3Encode,
+     Published::LogC3Decode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::CanonLog, "CanonLog", WrittenOrder::CanonLogEncode, WrittenOrder::CanonLogDecode,
+     Published::CanonLogEncode, Published::CanonLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::GoProProtune, "GoProProtune", WrittenOrder::ProtuneEncode, WrittenOrder::ProtuneDecode,
+     Published::ProtuneEncode, Published::ProtuneDecode, -1.0 / 112.0, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
+    {EEncoding::PanasonicVLog, "PanasonicVLog", WrittenOrder::VLogEncode, WrittenOrder::VLogDecode,
+     Published::VLogEncode, Published::VLogDecode, Everywhere, 1e-6, 2e-7, 1e-5, 5e-8, 1e-4},
 };
 
 bool IsIdentity(const FCurveRow& Row) { return Row.Encoding == EEncoding::None || Row.Encoding == EEncoding::Linear; }
@@ -174,11 +174,10 @@ std::vector<float> BitGrid()
 	{
 		Grid.push_back(static_cast<float>(Index / 30000.0));
 	}
-	const float Specials[] = {0.0f,        -0.0f,       DenormMin,    -DenormMin,  FLT_MIN,      -FLT_MIN,
-	                          FLT_MAX,     -FLT_MAX,    Inf,          -Inf,        NaN,          -NaN,
-	                          0.003130805f, 0.04045f,   0.088251285f, 0.01125f,    0.16736099f,  0.010591f,
-	                          0.14965783f, 0.0730597f,  0.01f,        0.181f,      -0.01f,       1.99205f,
-	                          1.0f,        10000.0f,    -1.0f / 112.0f};
+	const float Specials[] = {0.0f,         -0.0f,    DenormMin,   -DenormMin, FLT_MIN,     -FLT_MIN,      FLT_MAX,
+	                          -FLT_MAX,     Inf,      -Inf,        NaN,        -NaN,        0.003130805f,  0.04045f,
+	                          0.088251285f, 0.01125f, 0.16736099f, 0.010591f,  0.14965783f, 0.0730597f,    0.01f,
+	                          0.181f,       -0.01f,   1.99205f,    1.0f,       10000.0f,    -1.0f / 112.0f};
 	for (float Special : Specials)
 	{
 		Grid.push_back(Special);
@@ -214,13 +213,13 @@ TEST(TransferCurves, MatchTheFormulasEvaluatedInWrittenOrderBitForBit)
 			const float WantDecoded = Row.WrittenDecode(Opaque(X));
 			if (!VeskTest::SameFloat(WantEncoded, Encoded) && Mismatches++ < 5)
 			{
-				ADD_FAILURE() << Row.Name << " encode(" << ::testing::PrintToString(X) << ") = " << Encoded
-				              << ", want " << WantEncoded;
+				ADD_FAILURE() << Row.Name << " encode(" << ::testing::PrintToString(X) << ") = " << Encoded << ", want "
+				              << WantEncoded;
 			}
 			if (!VeskTest::SameFloat(WantDecoded, Decoded) && Mismatches++ < 5)
 			{
-				ADD_FAILURE() << Row.Name << " decode(" << ::testing::PrintToString(X) << ") = " << Decoded
-				              << ", want " << WantDecoded;
+				ADD_FAILURE() << Row.Name << " decode(" << ::testing::PrintToString(X) << ") = " << Decoded << ", want "
+				              << WantDecoded;
 			}
 		}
 		EXPECT_EQ(Mismatches, 0) << Row.Name;
@@ -236,11 +235,12 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 			continue;  // bit for bit, tested above and with the callables
 		}
 		int Failures = 0;
-		const auto Check = [&](const char* What, float Argument, float Got, double Want, double Rel, double Abs) {
+		const auto Check = [&](const char* What, float Argument, float Got, double Want, double Rel, double Abs)
+		{
 			if (!(std::fabs(Got - Want) <= Rel * std::fabs(Want) + Abs) && Failures++ < 5)
 			{
-				ADD_FAILURE() << Row.Name << " " << What << "(" << ::testing::PrintToString(Argument) << ") = "
-				              << ::testing::PrintToString(Got) << ", published " << Want;
+				ADD_FAILURE() << Row.Name << " " << What << "(" << ::testing::PrintToString(Argument)
+				              << ") = " << ::testing::PrintToString(Got) << ", published " << Want;
 			}
 		};
 		for (float X : LinearGrid(Row))
@@ -295,62 +295,64 @@ struct FExactFigure
 // (powf(1, y) = 1, logf(1) = 0, powf(0, y) = 0 are exact by the C rules), or
 // their only libm call is one the figure is defined by (the base-113 log).
 const FExactFigure ExactFigures[] = {
-	// 1.055 - 0.055 rounds to one step below 1 in float.
-	{EEncoding::SRGB, EDirection::Encode, 1.0f, 0.99999994f},
-	{EEncoding::SRGB, EDirection::Decode, 1.0f, 1.0f},
-	{EEncoding::SRGB, EDirection::Encode, 0.003130805f, 0.04045f},
-	{EEncoding::SRGB, EDirection::Decode, 0.04045f, 0.003130805f},
-	{EEncoding::SRGB, EDirection::Encode, -1.0f, -12.92f},
-	{EEncoding::ST2084, EDirection::Encode, 10000.0f, 1.0f},
-	{EEncoding::ST2084, EDirection::Decode, 1.0f, 10000.0f},
-	{EEncoding::ST2084, EDirection::Decode, 0.0f, 0.0f},
-	{EEncoding::ST2084, EDirection::Decode, 2.0f, NaN},
-	{EEncoding::ST2084, EDirection::Encode, -1.0f, NaN},
-	{EEncoding::Gamma22, EDirection::Encode, 0.0f, 0.0f},
-	{EEncoding::Gamma22, EDirection::Encode, 1.0f, 1.0f},
-	{EEncoding::Gamma22, EDirection::Decode, 0.0f, 0.0f},
-	{EEncoding::Gamma22, EDirection::Decode, 1.0f, 1.0f},
-	{EEncoding::Gamma22, EDirection::Encode, -0.5f, NaN},
-	{EEncoding::Gamma22, EDirection::Decode, -0.5f, NaN},
-	{EEncoding::BT1886, EDirection::Encode, 0.0f, 0.0f},
-	{EEncoding::BT1886, EDirection::Encode, 1.0f, 1.0f},
-	{EEncoding::BT1886, EDirection::Encode, -1.0f, NaN},
-	{EEncoding::BT1886, EDirection::Decode, 1.0f, 1.0f},
-	{EEncoding::BT1886, EDirection::Decode, -1.0f, 0.0f},
-	{EEncoding::BT1886, EDirection::Decode, NaN, 0.0f},
-	{EEncoding::BT1886, EDirection::Decode, -0.0f, 0.0f},
-	{EEncoding::Gamma26, EDirection::Encode, 0.0f, 0.0f},
-	{EEncoding::Gamma26, EDirection::Encode, 1.0f, 1.0f},
-	{EEncoding::Gamma26, EDirection::Decode, 0.0f, 0.0f},
-	{EEncoding::Gamma26, EDirection::Decode, 1.0f, 1.0f},
-	{EEncoding::Gamma26, EDirection::Encode, -0.5f, NaN},
-	{EEncoding::Gamma26, EDirection::Decode, -0.5f, NaN},
-	// 0.98920226 + 0.010797751 is exactly 1 in float, and logf(1) = 0.
-	{EEncoding::Cineon, EDirection::Encode, 1.0f, 685.0f / 1023.0f},
-	{EEncoding::RedLog, EDirection::Encode, 1.0f, 1.0f},
-	{EEncoding::RedLog, EDirection::Decode, 1.0f, 1.0f},
-	{EEncoding::RedLog3G10, EDirection::Encode, -0.01f, 0.0f},
-	{EEncoding::RedLog3G10, EDirection::Decode, 0.0f, -0.01f},
-	{EEncoding::RedLog3G10, EDirection::Encode, -1.0f, (-1.0f + 0.01f) * 15.1927f},
-	// The toe at the negative float nearest 0 is the decode's threshold.
-	{EEncoding::SonySLog2, EDirection::Encode, -DenormMin, 0.088251285f},
-	// The toe is plain arithmetic: about -1.5952505, and back to -0.5.
-	{EEncoding::SonySLog2, EDirection::Encode, -0.5f, ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f},
-	{EEncoding::SonySLog2, EDirection::Decode, ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f, -0.5f},
-	{EEncoding::SonySLog3, EDirection::Encode, 0.0f, 95.0f / 1023.0f},
-	{EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, 0.14965783f},
-	{EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, 0.010591f},
-	{EEncoding::ArriLogC3, EDirection::Encode, 0.0f, 0.092809f},
-	{EEncoding::CanonLog, EDirection::Encode, 0.0f, 0.0730597f},
-	{EEncoding::CanonLog, EDirection::Decode, 0.0730597f, 0.0f},
-	{EEncoding::GoProProtune, EDirection::Encode, 0.0f, 0.0f},
-	{EEncoding::GoProProtune, EDirection::Decode, 0.0f, 0.0f},
-	{EEncoding::GoProProtune, EDirection::Decode, 1.0f, 1.0f},
-	// Exact when logf rounds ln 113 to the nearest float, as it does here.
-	{EEncoding::GoProProtune, EDirection::Encode, 1.0f, 1.0f},
-	// (-1 / 112) * 112 + 1 is exactly 0 in float.
-	{EEncoding::GoProProtune, EDirection::Encode, -1.0f / 112.0f, -Inf},
-	{EEncoding::PanasonicVLog, EDirection::Encode, 0.0f, 0.125f},
+    // 1.055 - 0.055 rounds to one step below 1 in float.
+    {EEncoding::SRGB, EDirection::Encode, 1.0f, 0.99999994f},
+    {EEncoding::SRGB, EDirection::Decode, 1.0f, 1.0f},
+    {EEncoding::SRGB, EDirection::Encode, 0.003130805f, 0.04045f},
+    {EEncoding::SRGB, EDirection::Decode, 0.04045f, 0.003130805f},
+    {EEncoding::SRGB, EDirection::Encode, -1.0f, -12.92f},
+    {EEncoding::ST2084, EDirection::Encode, 10000.0f, 1.0f},
+    {EEncoding::ST2084, EDirection::Decode, 1.0f, 10000.0f},
+    {EEncoding::ST2084, EDirection::Decode, 0.0f, 0.0f},
+    {EEncoding::ST2084, EDirection::Decode, 2.0f, NaN},
+    {EEncoding::ST2084, EDirection::Encode, -1.0f, NaN},
+    {EEncoding::Gamma22, EDirection::Encode, 0.0f, 0.0f},
+    {EEncoding::Gamma22, EDirection::Encode, 1.0f, 1.0f},
+    {EEncoding::Gamma22, EDirection::Decode, 0.0f, 0.0f},
+    {EEncoding::Gamma22, EDirection::Decode, 1.0f, 1.0f},
+    {EEncoding::Gamma22, EDirection::Encode, -0.5f, NaN},
+    {EEncoding::Gamma22, EDirection::Decode, -0.5f, NaN},
+    {EEncoding::BT1886, EDirection::Encode, 0.0f, 0.0f},
+    {EEncoding::BT1886, EDirection::Encode, 1.0f, 1.0f},
+    {EEncoding::BT1886, EDirection::Encode, -1.0f, NaN},
+    {EEncoding::BT1886, EDirection::Decode, 1.0f, 1.0f},
+    {EEncoding::BT1886, EDirection::Decode, -1.0f, 0.0f},
+    {EEncoding::BT1886, EDirection::Decode, NaN, 0.0f},
+    {EEncoding::BT1886, EDirection::Decode, -0.0f, 0.0f},
+    {EEncoding::Gamma26, EDirection::Encode, 0.0f, 0.0f},
+    {EEncoding::Gamma26, EDirection::Encode, 1.0f, 1.0f},
+    {EEncoding::Gamma26, EDirection::Decode, 0.0f, 0.0f},
+    {EEncoding::Gamma26, EDirection::Decode, 1.0f, 1.0f},
+    {EEncoding::Gamma26, EDirection::Encode, -0.5f, NaN},
+    {EEncoding::Gamma26, EDirection::Decode, -0.5f, NaN},
+    // 0.98920226 + 0.010797751 is exactly 1 in float, and logf(1) = 0.
+    {EEncoding::Cineon, EDirection::Encode, 1.0f, 685.0f / 1023.0f},
+    {EEncoding::RedLog, EDirection::Encode, 1.0f, 1.0f},
+    {EEncoding::RedLog, EDirection::Decode, 1.0f, 1.0f},
+    {EEncoding::RedLog3G10, EDirection::Encode, -0.01f, 0.0f},
+    {EEncoding::RedLog3G10, EDirection::Decode, 0.0f, -0.01f},
+    {EEncoding::RedLog3G10, EDirection::Encode, -1.0f, (-1.0f + 0.01f) * 15.1927f},
+    // The toe at the negative float nearest 0 is the decode's threshold.
+    {EEncoding::SonySLog2, EDirection::Encode, -DenormMin, 0.088251285f},
+    // The toe is plain arithmetic: about -1.5952505, and back to -0.5.
+    {EEncoding::SonySLog2, EDirection::Encode, -0.5f,
+     ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f},
+    {EEncoding::SonySLog2, EDirection::Decode, ((-0.5f * 3.5388129f / 0.9f + 0.030001223f) * 876.0f + 64.0f) / 1023.0f,
+     -0.5f},
+    {EEncoding::SonySLog3, EDirection::Encode, 0.0f, 95.0f / 1023.0f},
+    {EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, 0.14965783f},
+    {EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, 0.010591f},
+    {EEncoding::ArriLogC3, EDirection::Encode, 0.0f, 0.092809f},
+    {EEncoding::CanonLog, EDirection::Encode, 0.0f, 0.0730597f},
+    {EEncoding::CanonLog, EDirection::Decode, 0.0730597f, 0.0f},
+    {EEncoding::GoProProtune, EDirection::Encode, 0.0f, 0.0f},
+    {EEncoding::GoProProtune, EDirection::Decode, 0.0f, 0.0f},
+    {EEncoding::GoProProtune, EDirection::Decode, 1.0f, 1.0f},
+    // Exact when logf rounds ln 113 to the nearest float, as it does here.
+    {EEncoding::GoProProtune, EDirection::Encode, 1.0f, 1.0f},
+    // (-1 / 112) * 112 + 1 is exactly 0 in float.
+    {EEncoding::GoProProtune, EDirection::Encode, -1.0f / 112.0f, -Inf},
+    {EEncoding::PanasonicVLog, EDirection::Encode, 0.0f, 0.125f},
 };
 
 struct FApproximateFigure
@@ -365,14 +367,14 @@ struct FApproximateFigure
 // Published figures given to a few digits; each is also checked against the
 // double-precision reference by the grid test above.
 const FApproximateFigure ApproximateFigures[] = {
-	{EEncoding::ST2084, EDirection::Encode, 0.0f, 7.3096e-7, 5e-11},  // c1^m2, not 0
-	{EEncoding::Cineon, EDirection::Encode, 0.0f, 95.0 / 1023.0, 2e-7},  // "within rounding"
-	{EEncoding::Cineon, EDirection::Decode, 0.0f, -0.00565, 5e-6},
-	{EEncoding::RedLog, EDirection::Encode, 0.0f, 0.0, 2e-7},  // "within rounding"
-	{EEncoding::SonySLog2, EDirection::Encode, 0.0f, 0.0882513, 5e-8},
-	{EEncoding::SonySLog2, EDirection::Encode, -0.5f, -1.5952505, 5e-8},
-	{EEncoding::SonySLog3, EDirection::Encode, 0.01125f, 0.167361, 5e-7},
-	{EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, 0.1809997, 5e-8},
+    {EEncoding::ST2084, EDirection::Encode, 0.0f, 7.3096e-7, 5e-11},     // c1^m2, not 0
+    {EEncoding::Cineon, EDirection::Encode, 0.0f, 95.0 / 1023.0, 2e-7},  // "within rounding"
+    {EEncoding::Cineon, EDirection::Decode, 0.0f, -0.00565, 5e-6},
+    {EEncoding::RedLog, EDirection::Encode, 0.0f, 0.0, 2e-7},  // "within rounding"
+    {EEncoding::SonySLog2, EDirection::Encode, 0.0f, 0.0882513, 5e-8},
+    {EEncoding::SonySLog2, EDirection::Encode, -0.5f, -1.5952505, 5e-8},
+    {EEncoding::SonySLog3, EDirection::Encode, 0.01125f, 0.167361, 5e-7},
+    {EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, 0.1809997, 5e-8},
 };
 
 struct FJoint
@@ -388,25 +390,25 @@ struct FJoint
 
 using namespace WrittenOrder;
 const FJoint Joints[] = {
-	{EEncoding::SRGB, EDirection::Encode, 0.003130805f, SRGBEncodeLinear, SRGBEncodeLinear, SRGBEncodePower},
-	{EEncoding::SRGB, EDirection::Decode, 0.04045f, SRGBDecodeLinear, SRGBDecodeLinear, SRGBDecodePower},
-	{EEncoding::BT1886, EDirection::Decode, 0.0f, BT1886DecodeZero, BT1886DecodeZero, BT1886DecodePower},
-	{EEncoding::RedLog3G10, EDirection::Encode, -0.01f, Log3G10EncodeLinear, Log3G10EncodeLog, Log3G10EncodeLog},
-	{EEncoding::RedLog3G10, EDirection::Decode, 0.0f, Log3G10DecodeLinear, Log3G10DecodeExp, Log3G10DecodeExp},
-	{EEncoding::SonySLog2, EDirection::Encode, 0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
-	// -0 >= 0 holds, so -0 is on the logarithmic side.
-	{EEncoding::SonySLog2, EDirection::Encode, -0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
-	{EEncoding::SonySLog2, EDirection::Decode, 0.088251285f, SLog2DecodeToe, SLog2DecodeExp, SLog2DecodeExp},
-	{EEncoding::SonySLog3, EDirection::Encode, 0.01125f, SLog3EncodeToe, SLog3EncodeLog, SLog3EncodeLog},
-	{EEncoding::SonySLog3, EDirection::Decode, 0.16736099f, SLog3DecodeToe, SLog3DecodeExp, SLog3DecodeExp},
-	{EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, LogC3EncodeLinear, LogC3EncodeLinear, LogC3EncodeLog},
-	{EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, LogC3DecodeLinear, LogC3DecodeLinear, LogC3DecodeExp},
-	{EEncoding::CanonLog, EDirection::Encode, 0.0f, CanonLogEncodeNegative, CanonLogEncodePositive,
-	 CanonLogEncodePositive},
-	{EEncoding::CanonLog, EDirection::Decode, 0.0730597f, CanonLogDecodeNegative, CanonLogDecodePositive,
-	 CanonLogDecodePositive},
-	{EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, VLogEncodeToe, VLogEncodeLog, VLogEncodeLog},
-	{EEncoding::PanasonicVLog, EDirection::Decode, 0.181f, VLogDecodeToe, VLogDecodeExp, VLogDecodeExp},
+    {EEncoding::SRGB, EDirection::Encode, 0.003130805f, SRGBEncodeLinear, SRGBEncodeLinear, SRGBEncodePower},
+    {EEncoding::SRGB, EDirection::Decode, 0.04045f, SRGBDecodeLinear, SRGBDecodeLinear, SRGBDecodePower},
+    {EEncoding::BT1886, EDirection::Decode, 0.0f, BT1886DecodeZero, BT1886DecodeZero, BT1886DecodePower},
+    {EEncoding::RedLog3G10, EDirection::Encode, -0.01f, Log3G10EncodeLinear, Log3G10EncodeLog, Log3G10EncodeLog},
+    {EEncoding::RedLog3G10, EDirection::Decode, 0.0f, Log3G10DecodeLinear, Log3G10DecodeExp, Log3G10DecodeExp},
+    {EEncoding::SonySLog2, EDirection::Encode, 0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
+    // -0 >= 0 holds, so -0 is on the logarithmic side.
+    {EEncoding::SonySLog2, EDirection::Encode, -0.0f, SLog2EncodeToe, SLog2EncodeLog, SLog2EncodeLog},
+    {EEncoding::SonySLog2, EDirection::Decode, 0.088251285f, SLog2DecodeToe, SLog2DecodeExp, SLog2DecodeExp},
+    {EEncoding::SonySLog3, EDirection::Encode, 0.01125f, SLog3EncodeToe, SLog3EncodeLog, SLog3EncodeLog},
+    {EEncoding::SonySLog3, EDirection::Decode, 0.16736099f, SLog3DecodeToe, SLog3DecodeExp, SLog3DecodeExp},
+    {EEncoding::ArriLogC3, EDirection::Encode, 0.010591f, LogC3EncodeLinear, LogC3EncodeLinear, LogC3EncodeLog},
+    {EEncoding::ArriLogC3, EDirection::Decode, 0.14965783f, LogC3DecodeLinear, LogC3DecodeLinear, LogC3DecodeExp},
+    {EEncoding::CanonLog, EDirection::Encode, 0.0f, CanonLogEncodeNegative, CanonLogEncodePositive,
+     CanonLogEncodePositive},
+    {EEncoding::CanonLog, EDirection::Decode, 0.0730597f, CanonLogDecodeNegative, CanonLogDecodePositive,
+     CanonLogDecodePositive},
+    {EEncoding::PanasonicVLog, EDirection::Encode, 0.01f, VLogEncodeToe, VLogEncodeLog, VLogEncodeLog},
+    {EEncoding::PanasonicVLog, EDirection::Decode, 0.181f, VLogDecodeToe, VLogDecodeExp, VLogDecodeExp},
 };
 
 struct FInfinities
@@ -419,24 +421,24 @@ struct FInfinities
 // pow(-inf, y) is +inf for every y > 0 that is not an odd integer and
 // pow(b > 1, -inf) is 0.
 const FInfinities Infinities[] = {
-	{EEncoding::None, Inf, -Inf, Inf, -Inf},
-	{EEncoding::Linear, Inf, -Inf, Inf, -Inf},
-	{EEncoding::SRGB, Inf, -Inf, Inf, -Inf},
-	// Encode: x / 10000 = inf, then inf / inf. Decode: inf / -inf.
-	{EEncoding::ST2084, NaN, NaN, NaN, NaN},
-	{EEncoding::Gamma22, Inf, Inf, Inf, Inf},
-	{EEncoding::BT1886, Inf, Inf, Inf, 0.0f},
-	{EEncoding::Gamma26, Inf, Inf, Inf, Inf},
-	{EEncoding::Cineon, Inf, NaN, Inf, (0.0f - 0.010797751f) / 0.98920226f},
-	{EEncoding::RedLog, Inf, NaN, Inf, (0.0f - 0.009955041f) / 0.99004495f},
-	{EEncoding::RedLog3G10, Inf, -Inf, Inf, -Inf},
-	{EEncoding::SonySLog1, Inf, NaN, Inf, (0.0f - 0.037584f) * 0.9f},
-	{EEncoding::SonySLog2, Inf, -Inf, Inf, -Inf},
-	{EEncoding::SonySLog3, Inf, -Inf, Inf, -Inf},
-	{EEncoding::ArriLogC3, Inf, -Inf, Inf, -Inf},
-	{EEncoding::CanonLog, Inf, -Inf, Inf, -Inf},
-	{EEncoding::GoProProtune, Inf, NaN, Inf, (0.0f - 1.0f) / 112.0f},
-	{EEncoding::PanasonicVLog, Inf, -Inf, Inf, -Inf},
+    {EEncoding::None, Inf, -Inf, Inf, -Inf},
+    {EEncoding::Linear, Inf, -Inf, Inf, -Inf},
+    {EEncoding::SRGB, Inf, -Inf, Inf, -Inf},
+    // Encode: x / 10000 = inf, then inf / inf. Decode: inf / -inf.
+    {EEncoding::ST2084, NaN, NaN, NaN, NaN},
+    {EEncoding::Gamma22, Inf, Inf, Inf, Inf},
+    {EEncoding::BT1886, Inf, Inf, Inf, 0.0f},
+    {EEncoding::Gamma26, Inf, Inf, Inf, Inf},
+    {EEncoding::Cineon, Inf, NaN, Inf, (0.0f - 0.010797751f) / 0.98920226f},
+    {EEncoding::RedLog, Inf, NaN, Inf, (0.0f - 0.009955041f) / 0.99004495f},
+    {EEncoding::RedLog3G10, Inf, -Inf, Inf, -Inf},
+    {EEncoding::SonySLog1, Inf, NaN, Inf, (0.0f - 0.037584f) * 0.9f},
+    {EEncoding::SonySLog2, Inf, -Inf, Inf, -Inf},
+    {EEncoding::SonySLog3, Inf, -Inf, Inf, -Inf},
+    {EEncoding::ArriLogC3, Inf, -Inf, Inf, -Inf},
+    {EEncoding::CanonLog, Inf, -Inf, Inf, -Inf},
+    {EEncoding::GoProProtune, Inf, NaN, Inf, (0.0f - 1.0f) / 112.0f},
+    {EEncoding::PanasonicVLog, Inf, -Inf, Inf, -Inf},
 };
 }  // namespace
 
@@ -469,8 +471,8 @@ TEST(TransferCurves, PublishedApproximateFiguresHoldToTheirDigits)
 	// ST 2084 of 0 is c1^m2: one powf of two exact constants.
 	EXPECT_NEAR(Color::Encode(EEncoding::ST2084, 0.0f), std::pow(0.8359375, 78.84375), 1.5e-7 * 7.31e-7);
 	// Canon Log is point-symmetric about (0, 0.0730597).
-	EXPECT_NEAR(Color::Encode(EEncoding::CanonLog, 0.5f) + Color::Encode(EEncoding::CanonLog, -0.5f),
-	            2.0 * 0.0730597, 1e-7);
+	EXPECT_NEAR(Color::Encode(EEncoding::CanonLog, 0.5f) + Color::Encode(EEncoding::CanonLog, -0.5f), 2.0 * 0.0730597,
+	            1e-7);
 }
 
 TEST(TransferCurves, JointsAndTheirNeighboursTakeTheStatedSegment)

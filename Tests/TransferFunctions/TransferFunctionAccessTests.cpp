@@ -13,8 +13,8 @@
 #include "HAL/Memory.h"
 #include "Logging/LogCategory.h"
 #include "TestSupport.h"
-#include "TransferLog.h"
 #include "TransferFunctions.h"
+#include "TransferLog.h"
 
 using namespace Vesk;
 using Color::EEncoding;
@@ -46,10 +46,10 @@ std::vector<EEncoding> ValidEncodings()
 
 std::vector<float> Arguments()
 {
-	std::vector<float> Values = {0.0f,     -0.0f,       1.0f,       -1.0f,        0.5f,         0.18f,
-	                             10000.0f, 2.0f,        Inf,        -Inf,         PayloadNaN,   NegativeNaN,
-	                             FLT_MIN,  -FLT_MIN,    FLT_MAX,    -FLT_MAX,     0.003130805f, 0.088251285f,
-	                             0.01125f, 0.14965783f, 0.0730597f, 0.181f,       -0.01f,       1e-30f};
+	std::vector<float> Values = {0.0f,     -0.0f,       1.0f,       -1.0f,    0.5f,         0.18f,
+	                             10000.0f, 2.0f,        Inf,        -Inf,     PayloadNaN,   NegativeNaN,
+	                             FLT_MIN,  -FLT_MIN,    FLT_MAX,    -FLT_MAX, 0.003130805f, 0.088251285f,
+	                             0.01125f, 0.14965783f, 0.0730597f, 0.181f,   -0.01f,       1e-30f};
 	for (int Index = -2000; Index <= 4000; ++Index)
 	{
 		Values.push_back(static_cast<float>(Index) / 1000.0f);
@@ -117,8 +117,9 @@ TEST(TransferFunctions, NoneAndLinearReturnEveryArgumentUnchanged)
 {
 	VeskTest::FAssertionRecorder Reports;
 	VeskTest::FLogCapture Lines;
-	const float Values[] = {PayloadNaN, NegativeNaN, SignallingNaN, Inf, -Inf, -0.0f, 0.0f,
-	                        -1.0f,      FLT_MAX,     std::numeric_limits<float>::denorm_min(), 12345.678f};
+	const float Values[] = {PayloadNaN, NegativeNaN, SignallingNaN, Inf,     -Inf,
+	                        -0.0f,      0.0f,        -1.0f,         FLT_MAX, std::numeric_limits<float>::denorm_min(),
+	                        12345.678f};
 	for (EEncoding Encoding : {EEncoding::None, EEncoding::Linear})
 	{
 		const FScalarFunction EncodeFunction = Color::GetEncodeFunction(Encoding);
@@ -135,7 +136,8 @@ TEST(TransferFunctions, NoneAndLinearReturnEveryArgumentUnchanged)
 			const FLinearColor Color(Value, Value, Value, Value);
 			const FLinearColor Encoded = Color::Encode(Encoding, Color);
 			const FLinearColor Decoded = Color::Decode(Encoding, Color);
-			for (float Channel : {Encoded.R, Encoded.G, Encoded.B, Encoded.A, Decoded.R, Decoded.G, Decoded.B, Decoded.A})
+			for (float Channel :
+			     {Encoded.R, Encoded.G, Encoded.B, Encoded.A, Decoded.R, Decoded.G, Decoded.B, Decoded.A})
 			{
 				EXPECT_EQ(Bits, VeskTest::Bits(Channel));
 			}
@@ -244,20 +246,15 @@ struct FSelectingCall
 };
 
 const FSelectingCall SelectingCalls[] = {
-	{"GetEncodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetEncodeFunction(E)); }},
-	{"GetDecodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetDecodeFunction(E)); }},
-	{"Encode(float)",
-	 [](EEncoding E) {
-		 EXPECT_FLOAT_BITS(0.5f, Color::Encode(E, 0.5f));
-	 }},
-	{"Decode(float)",
-	 [](EEncoding E) {
-		 EXPECT_EQ(VeskTest::Bits(PayloadNaN), VeskTest::Bits(Color::Decode(E, PayloadNaN)));
-	 }},
-	{"GetColorEncodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorEncodeFunction(E)); }},
-	{"GetColorDecodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorDecodeFunction(E)); }},
-	{"Encode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Encode(E, OddColor)); }},
-	{"Decode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Decode(E, OddColor)); }},
+    {"GetEncodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetEncodeFunction(E)); }},
+    {"GetDecodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetDecodeFunction(E)); }},
+    {"Encode(float)", [](EEncoding E) { EXPECT_FLOAT_BITS(0.5f, Color::Encode(E, 0.5f)); }},
+    {"Decode(float)",
+     [](EEncoding E) { EXPECT_EQ(VeskTest::Bits(PayloadNaN), VeskTest::Bits(Color::Decode(E, PayloadNaN))); }},
+    {"GetColorEncodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorEncodeFunction(E)); }},
+    {"GetColorDecodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorDecodeFunction(E)); }},
+    {"Encode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Encode(E, OddColor)); }},
+    {"Decode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Decode(E, OddColor)); }},
 };
 }  // namespace
 
@@ -267,8 +264,8 @@ TEST(TransferFunctionsInvalid, EachCallReportsOnceLogsOnceAndFallsBack)
 	ASSERT_EQ(VeskTest::TransferLog().GetCompileTimeVerbosity(), ELogVerbosity::VeryVerbose);
 	for (unsigned Value : {17u, 128u, 255u})
 	{
-		const std::string Expected = "Failed to find valid transfer function for enum value " +
-		                             std::to_string(Value) + ".";
+		const std::string Expected =
+		    "Failed to find valid transfer function for enum value " + std::to_string(Value) + ".";
 		for (const FSelectingCall& Call : SelectingCalls)
 		{
 			SCOPED_TRACE(std::string(Call.Name) + " with " + std::to_string(Value));
@@ -300,8 +297,12 @@ TEST(TransferFunctionsInvalid, ReportComesBeforeTheLogLine)
 {
 	static std::vector<std::string> Events;
 	Events.clear();
-	const FAssertionHandler PreviousHandler =
-	    FDebug::SetAssertionHandler([](const FAssertionReport&) { Events.push_back("report"); return false; });
+	const FAssertionHandler PreviousHandler = FDebug::SetAssertionHandler(
+	    [](const FAssertionReport&)
+	    {
+		    Events.push_back("report");
+		    return false;
+	    });
 	const FLogSink PreviousSink = SetLogSink([](const FLogLine&) { Events.push_back("line"); });
 	(void)Color::Encode(EncodingOf(17), 1.0f);
 	SetLogSink(PreviousSink);

@@ -14,8 +14,8 @@
 #include "HAL/Memory.h"
 #include "Logging/LogCategory.h"
 #include "TestSupport.h"
-#include "TransferLog.h"
 #include "TransferFunctions.h"
+#include "TransferLog.h"
 
 using namespace Vesk;
 using Color::EEncoding;
@@ -30,9 +30,9 @@ const float SignallingNaN = std::bit_cast<float>(std::uint32_t{0x7f800001});
 // zero to beyond the PQ peak.
 std::vector<float> Values()
 {
-	std::vector<float> V = {0.0f,   -0.0f,         Inf,           -Inf,        PayloadNaN,  SignallingNaN, FLT_MIN,
-	                        FLT_MAX, FLT_TRUE_MIN, 0.003130805f, 0.04045f,    0.088251285f, 0.01125f,     0.16736099f,
-	                        0.010591f, 0.14965783f, 0.0730597f,  0.01f,       0.181f,      -0.01f,        10000.0f};
+	std::vector<float> V = {0.0f,      -0.0f,        Inf,          -Inf,     PayloadNaN,   SignallingNaN, FLT_MIN,
+	                        FLT_MAX,   FLT_TRUE_MIN, 0.003130805f, 0.04045f, 0.088251285f, 0.01125f,      0.16736099f,
+	                        0.010591f, 0.14965783f,  0.0730597f,   0.01f,    0.181f,       -0.01f,        10000.0f};
 	for (float X = -3.0f; X < 3.0f; X += 0.0137f)
 		V.push_back(X);
 	for (float X = 1e-7f; X < 3e4f; X *= 1.07f)
@@ -51,10 +51,7 @@ std::vector<FLinearColor> Colors(const std::vector<float>& V)
 	return C;
 }
 
-bool SameBits(const FLinearColor& A, const FLinearColor& B)
-{
-	return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0;
-}
+bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
 
 // The four span forms, each beside its single-value form.
 enum class EForm
@@ -120,9 +117,8 @@ TEST(TransferSpans, EveryElementHasTheBitsOfTheSingleValueForm)
 			// (signalling NaN included), NaN channels as NaN.
 			for (std::size_t I = 0; I < C.size(); ++I)
 			{
-				for (const auto& [Expected, Actual] :
-				     {std::pair{Color::Encode(Encoding, C[I]), EncodedColors[I]},
-				      std::pair{Color::Decode(Encoding, C[I]), DecodedColors[I]}})
+				for (const auto& [Expected, Actual] : {std::pair{Color::Encode(Encoding, C[I]), EncodedColors[I]},
+				                                       std::pair{Color::Decode(Encoding, C[I]), DecodedColors[I]}})
 				{
 					Mismatches += !VeskTest::SameFloat(Expected.R, Actual.R) ||
 					              !VeskTest::SameFloat(Expected.G, Actual.G) ||

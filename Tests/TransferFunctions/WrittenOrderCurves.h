@@ -124,10 +124,7 @@ inline float LogC3Decode(float Y) { return Y > 0.14965783f ? LogC3DecodeExp(Y) :
 inline float CanonLogEncodeNegative(float X) { return -(Log10(X * -10.1596f + 1.0f) * 0.529136f - 0.0730597f); }
 inline float CanonLogEncodePositive(float X) { return Log10(X * 10.1596f + 1.0f) * 0.529136f + 0.0730597f; }
 inline float CanonLogEncode(float X) { return X < 0.0f ? CanonLogEncodeNegative(X) : CanonLogEncodePositive(X); }
-inline float CanonLogDecodeNegative(float Y)
-{
-	return -(powf(10.0f, (0.0730597f - Y) / 0.529136f) - 1.0f) / 10.1596f;
-}
+inline float CanonLogDecodeNegative(float Y) { return -(powf(10.0f, (0.0730597f - Y) / 0.529136f) - 1.0f) / 10.1596f; }
 inline float CanonLogDecodePositive(float Y) { return (powf(10.0f, (Y - 0.0730597f) / 0.529136f) - 1.0f) / 10.1596f; }
 inline float CanonLogDecode(float Y) { return Y < 0.0730597f ? CanonLogDecodeNegative(Y) : CanonLogDecodePositive(Y); }
 

@@ -86,14 +86,10 @@ struct FWhitePair
 };
 
 const FWhitePair WhitePairs[] = {
-	{"D65 to ACES", D65, AcesWhite},
-	{"ACES to D65", AcesWhite, D65},
-	{"D65 to D50", D65, D50},
-	{"A to D65", IlluminantA, D65},
-	{"D50 to E", D50, IlluminantE},
-	{"DCI to D65", DCIWhite, D65},
-	{"same white", D65, D65},
-	{"unequal luminance", {0.5, 0.4, 0.3}, {0.9, 1.1, 0.7}},
+    {"D65 to ACES", D65, AcesWhite}, {"ACES to D65", AcesWhite, D65},
+    {"D65 to D50", D65, D50},        {"A to D65", IlluminantA, D65},
+    {"D50 to E", D50, IlluminantE},  {"DCI to D65", DCIWhite, D65},
+    {"same white", D65, D65},        {"unequal luminance", {0.5, 0.4, 0.3}, {0.9, 1.1, 0.7}},
 };
 
 const EChromaticAdaptationMethod AdaptingMethods[] = {EChromaticAdaptationMethod::Bradford,
@@ -103,10 +99,10 @@ const EChromaticAdaptationMethod AdaptingMethods[] = {EChromaticAdaptationMethod
 TEST(ChromaticAdaptation, NonAdaptingMethodsReturnExactIdentity)
 {
 	const TVector<double> Whites[][2] = {
-		{D65, AcesWhite},
-		{{0, 0, 0}, {0, 0, 0}},
-		{{NaN, NaN, NaN}, D65},
-		{D65, {NaN, 1, std::numeric_limits<double>::infinity()}},
+	    {D65, AcesWhite},
+	    {{0, 0, 0}, {0, 0, 0}},
+	    {{NaN, NaN, NaN}, D65},
+	    {D65, {NaN, 1, std::numeric_limits<double>::infinity()}},
 	};
 	for (const uint8 Value : {uint8(0), uint8(3), uint8(4), uint8(255)})
 	{
@@ -129,10 +125,10 @@ TEST(ChromaticAdaptation, D65ToAcesWhiteFigures)
 		VeskTest::FRows Expected;
 	};
 	const FCase Cases[] = {
-		{EChromaticAdaptationMethod::Bradford,
-		 {{1.0130, 0.0077, -0.0028, 0}, {0.0061, 0.9982, 0.0047, 0}, {-0.0150, -0.0050, 0.9245, 0}, {0, 0, 0, 1}}},
-		{EChromaticAdaptationMethod::CAT02,
-		 {{1.0120, 0.0058, -0.0003, 0}, {0.0080, 1.0014, -0.0010, 0}, {-0.0158, -0.0063, 0.9276, 0}, {0, 0, 0, 1}}},
+	    {EChromaticAdaptationMethod::Bradford,
+	     {{1.0130, 0.0077, -0.0028, 0}, {0.0061, 0.9982, 0.0047, 0}, {-0.0150, -0.0050, 0.9245, 0}, {0, 0, 0, 1}}},
+	    {EChromaticAdaptationMethod::CAT02,
+	     {{1.0120, 0.0058, -0.0003, 0}, {0.0080, 1.0014, -0.0010, 0}, {-0.0158, -0.0063, 0.9276, 0}, {0, 0, 0, 1}}},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -151,8 +147,7 @@ TEST(ChromaticAdaptation, MatchesColumnVectorReference)
 	// adaptation built from the matrices exactly as published.
 	for (const EChromaticAdaptationMethod Method : AdaptingMethods)
 	{
-		const F3x3& Published =
-		    Method == EChromaticAdaptationMethod::Bradford ? PublishedBradford : PublishedCAT02;
+		const F3x3& Published = Method == EChromaticAdaptationMethod::Bradford ? PublishedBradford : PublishedCAT02;
 		for (const FWhitePair& Pair : WhitePairs)
 		{
 			SCOPED_TRACE(testing::Message() << Pair.Name << ", method " << int(Method));

@@ -65,7 +65,9 @@ ESimdPath RequestedByEnvironment()
 	{
 		const char* Name;
 		ESimdPath Path;
-	} Names[] = {{"scalar", ESimdPath::Scalar}, {"sse2", ESimdPath::SSE2}, {"avx2", ESimdPath::AVX2},
+	} Names[] = {{"scalar", ESimdPath::Scalar},
+	             {"sse2", ESimdPath::SSE2},
+	             {"avx2", ESimdPath::AVX2},
 	             {"avx512", ESimdPath::AVX512}};
 	for (const auto& Entry : Names)
 	{

@@ -44,7 +44,7 @@ public:
 	static constexpr std::size_t GuardCount = 3;
 
 	FPlacedColors(std::size_t InCount, std::size_t ByteOffset)
-	    : Count(InCount), Storage(new(std::align_val_t{64}) std::byte[Bytes(InCount, ByteOffset)])
+	    : Count(InCount), Storage(new (std::align_val_t{64}) std::byte[Bytes(InCount, ByteOffset)])
 	{
 		First = reinterpret_cast<FLinearColor*>(Storage.get() + ByteOffset);
 		std::uninitialized_fill_n(First, Count + 2 * GuardCount, Guard);
@@ -186,10 +186,7 @@ void PrintTo(ESimdPath Path, std::ostream* Stream)
 
 namespace
 {
-std::string PathName(const ::testing::TestParamInfo<ESimdPath>& Info)
-{
-	return ::testing::PrintToString(Info.param);
-}
+std::string PathName(const ::testing::TestParamInfo<ESimdPath>& Info) { return ::testing::PrintToString(Info.param); }
 
 // Each test runs in its own process, so selecting the path here is local to
 // the test.
@@ -261,9 +258,8 @@ TEST_P(SpanApply, InPlaceGivesTheSameBits)
 TEST_P(SpanApply, SpecialValuesAndNonFiniteMatricesFollowTheSingleApply)
 {
 	// Every combination of these in the four channels.
-	const float Specials[] = {0.0f,  -0.0f,        1.0f,          -1.0f,    Inf,     -Inf,
-	                          NaN,   FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MAX,  -FLT_MAX, FLT_MIN,
-	                          1e-30f, 3.0e38f};
+	const float Specials[] = {0.0f,         -0.0f,         1.0f,    -1.0f,    Inf,     -Inf,   NaN,
+	                          FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MAX, -FLT_MAX, FLT_MIN, 1e-30f, 3.0e38f};
 	std::vector<FLinearColor> Colors;
 	for (float R : Specials)
 		for (float G : Specials)

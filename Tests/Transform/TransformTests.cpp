@@ -28,8 +28,8 @@ constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr double FourDecimals = 5e-5;
 
 const EChromaticAdaptationMethod EveryKindOfMethod[] = {
-	EChromaticAdaptationMethod::None, EChromaticAdaptationMethod::Bradford, EChromaticAdaptationMethod::CAT02,
-	static_cast<EChromaticAdaptationMethod>(3), static_cast<EChromaticAdaptationMethod>(255)};
+    EChromaticAdaptationMethod::None, EChromaticAdaptationMethod::Bradford, EChromaticAdaptationMethod::CAT02,
+    static_cast<EChromaticAdaptationMethod>(3), static_cast<EChromaticAdaptationMethod>(255)};
 
 TMatrix<double> Unadapted(const FColorSpace& Source, const FColorSpace& Target)
 {
@@ -94,7 +94,7 @@ TEST(ColorSpaceTransform, SRGBToAcesAP1WithBradford)
 	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1),
 	                                     EChromaticAdaptationMethod::Bradford);
 	const VeskTest::FRows Expected = {
-		{0.6131, 0.0702, 0.0206, 0}, {0.3395, 0.9164, 0.1096, 0}, {0.0474, 0.0135, 0.8698, 0}, {0, 0, 0, 1}};
+	    {0.6131, 0.0702, 0.0206, 0}, {0.3395, 0.9164, 0.1096, 0}, {0.0474, 0.0135, 0.8698, 0}, {0, 0, 0, 1}};
 	VeskTest::ExpectRowsNear(Expected, Transform.GetMatrix(), FourDecimals);
 
 	ExpectColorNear({0.6131f, 0.0702f, 0.0206f, 1.0f}, Transform.Apply({1, 0, 0, 1}), FourDecimals);
@@ -119,25 +119,24 @@ TEST(ColorSpaceTransform, SRGBToAcesAP1WithoutAdaptation)
 TEST(ColorSpaceTransform, DefaultMethodIsBradford)
 {
 	const FColorSpace Source(EColorSpace::SRGB), Target(EColorSpace::AcesAP1);
-	VeskTest::ExpectMatrixBits(
-	    FColorSpaceTransform(Source, Target, EChromaticAdaptationMethod::Bradford).GetMatrix(),
-	    FColorSpaceTransform(Source, Target).GetMatrix());
+	VeskTest::ExpectMatrixBits(FColorSpaceTransform(Source, Target, EChromaticAdaptationMethod::Bradford).GetMatrix(),
+	                           FColorSpaceTransform(Source, Target).GetMatrix());
 }
 
 TEST(ColorSpaceTransform, SameWhiteGivesUnadaptedProductForEveryMethod)
 {
 	const EColorSpace Pairs[][2] = {
-		{EColorSpace::SRGB, EColorSpace::Rec2020},   {EColorSpace::Rec2020, EColorSpace::SRGB},
-		{EColorSpace::SRGB, EColorSpace::SRGB},      {EColorSpace::AcesAP0, EColorSpace::AcesAP1},
-		{EColorSpace::P3D65, EColorSpace::ArriWideGamut}, {EColorSpace::P3DCI, EColorSpace::P3DCI},
+	    {EColorSpace::SRGB, EColorSpace::Rec2020},        {EColorSpace::Rec2020, EColorSpace::SRGB},
+	    {EColorSpace::SRGB, EColorSpace::SRGB},           {EColorSpace::AcesAP0, EColorSpace::AcesAP1},
+	    {EColorSpace::P3D65, EColorSpace::ArriWideGamut}, {EColorSpace::P3DCI, EColorSpace::P3DCI},
 	};
 	for (const auto& Pair : Pairs)
 	{
 		const FColorSpace Source(Pair[0]), Target(Pair[1]);
 		for (const EChromaticAdaptationMethod Method : EveryKindOfMethod)
 		{
-			SCOPED_TRACE(testing::Message() << "spaces " << int(Pair[0]) << " -> " << int(Pair[1]) << ", method "
-			                                << int(Method));
+			SCOPED_TRACE(testing::Message()
+			             << "spaces " << int(Pair[0]) << " -> " << int(Pair[1]) << ", method " << int(Method));
 			VeskTest::ExpectMatrixBits(Unadapted(Source, Target),
 			                           FColorSpaceTransform(Source, Target, Method).GetMatrix());
 		}
@@ -219,14 +218,14 @@ TEST(ColorSpaceTransform, ApplySumsInRowOrderAndRoundsOnce)
 		float ExpectedR;
 	};
 	const FCase Cases[] = {
-		// ((1e16 + 1) - 1e16) + 1 is 1 in row order; pairing or reversing the
-		// sums gives 0.
-		{"row order", {1e16, 1, -1e16, 1}, {1, 1, 1, 1}, 1.0f},
-		// 1 + 2^-24 + 2^-50 lies above the float tie and rounds up once;
-		// rounding after each sum would land on 1.
-		{"one rounding", {1, 0x1p-24, 0x1p-50, 0}, {1, 1, 1, 0}, 1.0f + 0x1p-23f},
-		// Products in double: 3 x 1/3 is 1 there, not a float above 1.
-		{"double products", {1.0 / 3.0, 0, 0, 0}, {3, 0, 0, 0}, 1.0f},
+	    // ((1e16 + 1) - 1e16) + 1 is 1 in row order; pairing or reversing the
+	    // sums gives 0.
+	    {"row order", {1e16, 1, -1e16, 1}, {1, 1, 1, 1}, 1.0f},
+	    // 1 + 2^-24 + 2^-50 lies above the float tie and rounds up once;
+	    // rounding after each sum would land on 1.
+	    {"one rounding", {1, 0x1p-24, 0x1p-50, 0}, {1, 1, 1, 0}, 1.0f + 0x1p-23f},
+	    // Products in double: 3 x 1/3 is 1 there, not a float above 1.
+	    {"double products", {1.0 / 3.0, 0, 0, 0}, {3, 0, 0, 0}, 1.0f},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -258,9 +257,9 @@ TEST(ColorSpaceTransform, IdentityKeepsColorsUnclamped)
 {
 	const FColorSpaceTransform Identity(TMatrix<double>::Identity);
 	const FLinearColor Colors[] = {
-		{0.25f, 0.5f, 0.75f, 1.0f},
-		{-1.5f, 7.0f, 1e30f, 0.0f},
-		{1e-40f, -3e38f, 0.1f, 2.0f},  // a subnormal and a large negative
+	    {0.25f, 0.5f, 0.75f, 1.0f},
+	    {-1.5f, 7.0f, 1e30f, 0.0f},
+	    {1e-40f, -3e38f, 0.1f, 2.0f},  // a subnormal and a large negative
 	};
 	for (const FLinearColor& Color : Colors)
 		ExpectColorBits(Color, Identity.Apply(Color));

@@ -8,10 +8,10 @@
 #include "TestSupport.h"
 #include "WhitePoint.h"
 
-using Vesk::Math::TMatrix;
-using Vesk::Math::TVector;
 using Vesk::Color::Private::CalcWhitePoint;
 using Vesk::Color::Private::WhitePointsEqual;
+using Vesk::Math::TMatrix;
+using Vesk::Math::TVector;
 
 TEST(WhitePoint, ComparisonIsInclusiveAtOneEMinusSeven)
 {
@@ -26,14 +26,14 @@ TEST(WhitePoint, ComparisonIsInclusiveAtOneEMinusSeven)
 		bool bEqual;
 	};
 	const FCase Cases[] = {
-		{{Tolerance, Tolerance, Tolerance}, true},
-		{{-Tolerance, Tolerance, -Tolerance}, true},
-		{{Above, 0, 0}, false},
-		{{0, Above, 0}, false},
-		{{0, 0, -Above}, false},
-		{{NaN, 0, 0}, false},
-		{{0, 0, NaN}, false},
-		{{0, 0, 0}, true},
+	    {{Tolerance, Tolerance, Tolerance}, true},
+	    {{-Tolerance, Tolerance, -Tolerance}, true},
+	    {{Above, 0, 0}, false},
+	    {{0, Above, 0}, false},
+	    {{0, 0, -Above}, false},
+	    {{NaN, 0, 0}, false},
+	    {{0, 0, NaN}, false},
+	    {{0, 0, 0}, true},
 	};
 	for (const FCase& Case : Cases)
 	{

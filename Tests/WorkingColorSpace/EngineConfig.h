@@ -26,7 +26,8 @@ inline const std::string Rec2020Keys = "RedChromaticityCoordinate=(X=0.708,Y=0.2
                                        "WhiteChromaticityCoordinate=(X=0.3127,Y=0.3290)\n";
 
 /// The same chromaticities as the compiler reads the decimals.
-inline const Vesk::Color::FColorSpaceChromaticities Rec2020Expected = [] {
+inline const Vesk::Color::FColorSpaceChromaticities Rec2020Expected = []
+{
 	Vesk::Color::FColorSpaceChromaticities Out;
 	Out[0] = {0.708, 0.292};
 	Out[1] = {0.170, 0.797};

@@ -92,7 +92,8 @@ const FConfigCase ConfigCases[] = {
     {"AllFourSRGB", Red + Green + Blue + White, true, SRGBExpected, true},
     // 5e-8 from sRGB: the read values are kept, and the sRGB test still says sRGB.
     {"AllFourWithinTheSRGBTolerance",
-     "RedChromaticityCoordinate=(X=0.64000005,Y=0.33)\n" + Green + Blue + "WhiteChromaticityCoordinate=(X=0.3127,Y=0.32899995)\n",
+     "RedChromaticityCoordinate=(X=0.64000005,Y=0.33)\n" + Green + Blue +
+         "WhiteChromaticityCoordinate=(X=0.3127,Y=0.32899995)\n",
      true, Chromaticities(0.64000005, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.32899995), true},
     {"AllFourJustOutsideTheSRGBTolerance", Red + Green + "BlueChromaticityCoordinate=(X=0.15,Y=0.0600002)\n" + White,
      true, Chromaticities(0.64, 0.33, 0.30, 0.60, 0.15, 0.0600002, 0.3127, 0.3290), false},

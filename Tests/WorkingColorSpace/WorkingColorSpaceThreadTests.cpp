@@ -22,13 +22,15 @@ TEST(WorkingColorSpaceThreads, RacingFirstCallsReadTheConfigurationOnce)
 	std::vector<std::thread> Threads;
 	for (int I = 0; I < ThreadCount; ++I)
 	{
-		Threads.emplace_back([&, I] {
-			Start.arrive_and_wait();
-			const FColorSpace& Working = FColorSpace::GetWorking();
-			Seen[I] = &Working;
-			// Every caller sees the space only after the read has finished.
-			SeenSRGB[I] = Working.IsSRGB();
-		});
+		Threads.emplace_back(
+		    [&, I]
+		    {
+			    Start.arrive_and_wait();
+			    const FColorSpace& Working = FColorSpace::GetWorking();
+			    Seen[I] = &Working;
+			    // Every caller sees the space only after the read has finished.
+			    SeenSRGB[I] = Working.IsSRGB();
+		    });
 	}
 	for (std::thread& Thread : Threads)
 	{

@@ -5,7 +5,7 @@
 #include "WidenedRing.h"
 
 #if VESK_COLOR_X86_KERNELS
-#  include <immintrin.h>
+#	include <immintrin.h>
 
 namespace Vesk::Color::Private
 {

@@ -10,12 +10,12 @@
 #if VESK_COLOR_X86_KERNELS
 // GCC 12 warns inside its own AVX-512 header: the intrinsics pass a
 // deliberately undefined register as the unused merge source.
-#  if defined(__GNUC__) && !defined(__clang__)
-#    pragma GCC diagnostic push
-#    pragma GCC diagnostic ignored "-Wuninitialized"
-#    pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#  endif
-#  include <immintrin.h>
+#	if defined(__GNUC__) && !defined(__clang__)
+#		pragma GCC diagnostic push
+#		pragma GCC diagnostic ignored "-Wuninitialized"
+#		pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#	endif
+#	include <immintrin.h>
 
 namespace Vesk::Color::Private
 {
@@ -40,11 +40,10 @@ __attribute__((target("avx512f,avx512vl"), always_inline)) inline void Widen(FWi
 // operand; separate multiply and add, in row order:
 // ((R*M0 + G*M1) + B*M2) + A*M3, rounded to single precision once.
 __attribute__((target("avx512f,avx512vl"), always_inline)) inline void Multiply(const double* Color,
-                                                                                      const __m256d (&Rows)[4],
-                                                                                      float* Dst)
+                                                                                const __m256d (&Rows)[4], float* Dst)
 {
-	__m256d Sum =
-	    _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]), _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
+	__m256d Sum = _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]),
+	                            _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
 	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
 	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
 	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
@@ -52,7 +51,7 @@ __attribute__((target("avx512f,avx512vl"), always_inline)) inline void Multiply(
 }  // namespace
 
 __attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In,
-                                                               FLinearColor* Out, std::size_t Count)
+                                                             FLinearColor* Out, std::size_t Count)
 {
 	const __m256d Rows[4] = {_mm256_loadu_pd(M[0]), _mm256_loadu_pd(M[1]), _mm256_loadu_pd(M[2]),
 	                         _mm256_loadu_pd(M[3])};
@@ -80,7 +79,7 @@ __attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElemen
 
 }  // namespace Vesk::Color::Private
 
-#  if defined(__GNUC__) && !defined(__clang__)
-#    pragma GCC diagnostic pop
-#  endif
+#	if defined(__GNUC__) && !defined(__clang__)
+#		pragma GCC diagnostic pop
+#	endif
 #endif

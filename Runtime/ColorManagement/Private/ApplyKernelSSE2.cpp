@@ -3,7 +3,7 @@
 #include "ApplyKernels.h"
 
 #if VESK_COLOR_X86_KERNELS
-#  include <emmintrin.h>
+#	include <emmintrin.h>
 
 namespace Vesk::Color::Private
 {

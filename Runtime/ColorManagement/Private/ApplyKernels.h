@@ -23,12 +23,12 @@ using FApplyKernel = void (*)(const FMatrixElements& M, const FLinearColor* In, 
 void ApplyScalar(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count);
 
 #if defined(__x86_64__) || defined(__i386__)
-#  define VESK_COLOR_X86_KERNELS 1
+#	define VESK_COLOR_X86_KERNELS 1
 void ApplySSE2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count);
 void ApplyAVX2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count);
 void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count);
 #else
-#  define VESK_COLOR_X86_KERNELS 0
+#	define VESK_COLOR_X86_KERNELS 0
 #endif
 
 /// The kernel of the path in effect (see SimdPath.h).

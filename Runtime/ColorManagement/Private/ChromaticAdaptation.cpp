@@ -11,19 +11,19 @@ using Math::TMatrix;
 using Math::TVector;
 
 TMatrix<double> FColorSpaceTransform::CalcChromaticAdaptionMatrix(TVector<double> SourceWhite,
-                                                                   TVector<double> TargetWhite,
-                                                                   EChromaticAdaptationMethod Method)
+                                                                  TVector<double> TargetWhite,
+                                                                  EChromaticAdaptationMethod Method)
 {
 	const TMatrix<double>* ConeResponse = nullptr;
 	switch (Method)
 	{
-		case EChromaticAdaptationMethod::Bradford:
-		case EChromaticAdaptationMethod::CAT02:
-			ConeResponse = &Private::ConeResponseMatrices[static_cast<uint8>(Method) - 1];
-			break;
-		default:
-			// None and every value above CAT02: no adaptation, whatever the whites.
-			return TMatrix<double>::Identity;
+	case EChromaticAdaptationMethod::Bradford:
+	case EChromaticAdaptationMethod::CAT02:
+		ConeResponse = &Private::ConeResponseMatrices[static_cast<uint8>(Method) - 1];
+		break;
+	default:
+		// None and every value above CAT02: no adaptation, whatever the whites.
+		return TMatrix<double>::Identity;
 	}
 	const TMatrix<double>& M = *ConeResponse;
 

@@ -44,8 +44,8 @@ bool PassesSRGBTest(const FColorSpaceChromaticities& C)
 }
 }  // namespace
 
-FColorSpace::FColorSpace(const TVector2<double>& InRed, const TVector2<double>& InGreen,
-                         const TVector2<double>& InBlue, const TVector2<double>& InWhite)
+FColorSpace::FColorSpace(const TVector2<double>& InRed, const TVector2<double>& InGreen, const TVector2<double>& InBlue,
+                         const TVector2<double>& InWhite)
 {
 	Chromaticities[0] = InRed;
 	Chromaticities[1] = InGreen;
@@ -108,10 +108,10 @@ TMatrix<double> FColorSpace::CalcRgbToXYZ() const
 	const double Xw = Chromaticities[3].X, Yw = Chromaticities[3].Y;
 
 	const TMatrix<double> P = {{
-		{Xr, Yr, (1.0 - Xr) - Yr, 0.0},
-		{Xg, Yg, (1.0 - Xg) - Yg, 0.0},
-		{Xb, Yb, (1.0 - Xb) - Yb, 0.0},
-		{0.0, 0.0, 0.0, 1.0},
+	    {Xr, Yr, (1.0 - Xr) - Yr, 0.0},
+	    {Xg, Yg, (1.0 - Xg) - Yg, 0.0},
+	    {Xb, Yb, (1.0 - Xb) - Yb, 0.0},
+	    {0.0, 0.0, 0.0, 1.0},
 	}};
 	const TMatrix<double> Q = Private::InverseWithIdentityFallback(P);
 
@@ -148,8 +148,9 @@ bool FColorSpace::Equals(const FColorSpaceChromaticities& Other, double Toleranc
 
 float FColorSpace::GetLuminance(const FLinearColor& Color) const
 {
-	const double Y = (static_cast<double>(Color.R) * RgbToXYZ.M[0][1] + static_cast<double>(Color.G) * RgbToXYZ.M[1][1]) +
-	                 static_cast<double>(Color.B) * RgbToXYZ.M[2][1];
+	const double Y =
+	    (static_cast<double>(Color.R) * RgbToXYZ.M[0][1] + static_cast<double>(Color.G) * RgbToXYZ.M[1][1]) +
+	    static_cast<double>(Color.B) * RgbToXYZ.M[2][1];
 	return static_cast<float>(Y);
 }
 

@@ -19,15 +19,15 @@ constexpr unsigned PathCount = 4;
 // Indexed by ESimdPath. A path the build has no kernel for runs the scalar
 // one; it is never chosen, because GetSupportedSimdPath caps it away.
 constexpr std::array<Private::FApplyKernel, PathCount> ApplyKernels = {
-	&Private::ApplyScalar,
+    &Private::ApplyScalar,
 #if VESK_COLOR_X86_KERNELS
-	&Private::ApplySSE2,
-	&Private::ApplyAVX2,
-	&Private::ApplyAVX512,
+    &Private::ApplySSE2,
+    &Private::ApplyAVX2,
+    &Private::ApplyAVX512,
 #else
-	&Private::ApplyScalar,
-	&Private::ApplyScalar,
-	&Private::ApplyScalar,
+    &Private::ApplyScalar,
+    &Private::ApplyScalar,
+    &Private::ApplyScalar,
 #endif
 };
 static_assert(ApplyKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
@@ -86,10 +86,7 @@ ESimdPath GetSupportedSimdPath()
 	return Supported;
 }
 
-ESimdPath GetSimdPath()
-{
-	return ActivePath().load(std::memory_order_relaxed);
-}
+ESimdPath GetSimdPath() { return ActivePath().load(std::memory_order_relaxed); }
 
 ESimdPath SetSimdPath(ESimdPath Requested)
 {
@@ -100,10 +97,7 @@ ESimdPath SetSimdPath(ESimdPath Requested)
 
 namespace Private
 {
-FApplyKernel GetApplyKernel()
-{
-	return ApplyKernels[static_cast<uint8>(GetSimdPath())];
-}
+FApplyKernel GetApplyKernel() { return ApplyKernels[static_cast<uint8>(GetSimdPath())]; }
 }  // namespace Private
 
 }  // namespace Vesk::Color

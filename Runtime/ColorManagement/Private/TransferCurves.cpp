@@ -32,16 +32,10 @@ namespace
 /// The float nearest ln 10.
 constexpr float Ln10 = 2.3025851f;
 
-float Log10(float Value)
-{
-	return logf(Value) / Ln10;
-}
+float Log10(float Value) { return logf(Value) / Ln10; }
 }  // namespace
 
-float IdentityCurve(float Value)
-{
-	return Value;
-}
+float IdentityCurve(float Value) { return Value; }
 
 /*
  * sRGB (IEC 61966-2-1). Linear [0, 1] to encoded [0, 1]: a linear segment at
@@ -99,8 +93,8 @@ constexpr float PQM2 = 78.84375f;
 constexpr float PQC1 = 0.8359375f;
 constexpr float PQC2 = 18.8515625f;
 constexpr float PQC3 = 18.6875f;
-constexpr float PQInvM1 = 6.277395f;      // 1 / m1 rounded to float
-constexpr float PQInvM2 = 0.012683313f;   // 1 / m2 rounded to float
+constexpr float PQInvM1 = 6.277395f;     // 1 / m1 rounded to float
+constexpr float PQInvM2 = 0.012683313f;  // 1 / m2 rounded to float
 }  // namespace
 
 float ST2084Encode(float Nits)
@@ -132,15 +126,9 @@ constexpr float Gamma22InvExponent = 0.45454544f;
 constexpr float Gamma22Exponent = 2.2f;
 }  // namespace
 
-float Gamma22Encode(float Linear)
-{
-	return powf(Linear, Gamma22InvExponent);
-}
+float Gamma22Encode(float Linear) { return powf(Linear, Gamma22InvExponent); }
 
-float Gamma22Decode(float Encoded)
-{
-	return powf(Encoded, Gamma22Exponent);
-}
+float Gamma22Decode(float Encoded) { return powf(Encoded, Gamma22Exponent); }
 
 /*
  * ITU-R BT.1886 display curve for black 0 and white 1 (gain 1, black offset
@@ -155,10 +143,7 @@ constexpr float BT1886Gamma = 2.4f;
 constexpr float BT1886Black = 0.0f;
 }  // namespace
 
-float BT1886Encode(float Linear)
-{
-	return powf(Linear, BT1886InvGamma);
-}
+float BT1886Encode(float Linear) { return powf(Linear, BT1886InvGamma); }
 
 float BT1886Decode(float Encoded)
 {
@@ -180,15 +165,9 @@ constexpr float Gamma26InvExponent = 0.3846154f;  // 1 / 2.6 rounded to float
 constexpr float Gamma26Exponent = 2.6f;
 }  // namespace
 
-float Gamma26Encode(float Linear)
-{
-	return powf(Linear, Gamma26InvExponent);
-}
+float Gamma26Encode(float Linear) { return powf(Linear, Gamma26InvExponent); }
 
-float Gamma26Decode(float Encoded)
-{
-	return powf(Encoded, Gamma26Exponent);
-}
+float Gamma26Decode(float Encoded) { return powf(Encoded, Gamma26Exponent); }
 
 /*
  * Code-value logs: a logarithm of a black-offset linear value, scaled to
@@ -233,23 +212,17 @@ float CodeLogDecode(float Encoded, const FCodeLog& Curve)
 namespace
 {
 constexpr FCodeLog Cineon = {
-	/* Gain */ 0.98920226f,
-	/* Offset */ 0.010797751f,
-	/* CodesPerDecade */ 300.0f,
-	/* WhiteCode */ 685.0f,
-	/* CodeScale */ 1023.0f,
+    /* Gain */ 0.98920226f,
+    /* Offset */ 0.010797751f,
+    /* CodesPerDecade */ 300.0f,
+    /* WhiteCode */ 685.0f,
+    /* CodeScale */ 1023.0f,
 };
 }  // namespace
 
-float CineonEncode(float Linear)
-{
-	return CodeLogEncode(Linear, Cineon);
-}
+float CineonEncode(float Linear) { return CodeLogEncode(Linear, Cineon); }
 
-float CineonDecode(float Encoded)
-{
-	return CodeLogDecode(Encoded, Cineon);
-}
+float CineonDecode(float Encoded) { return CodeLogDecode(Encoded, Cineon); }
 
 /*
  * REDlog. 511 codes per decade, white at code 1023, so linear 1 encodes to
@@ -259,23 +232,17 @@ float CineonDecode(float Encoded)
 namespace
 {
 constexpr FCodeLog RedLog = {
-	/* Gain */ 0.99004495f,
-	/* Offset */ 0.009955041f,
-	/* CodesPerDecade */ 511.0f,
-	/* WhiteCode */ 1023.0f,
-	/* CodeScale */ 1023.0f,
+    /* Gain */ 0.99004495f,
+    /* Offset */ 0.009955041f,
+    /* CodesPerDecade */ 511.0f,
+    /* WhiteCode */ 1023.0f,
+    /* CodeScale */ 1023.0f,
 };
 }  // namespace
 
-float RedLogEncode(float Linear)
-{
-	return CodeLogEncode(Linear, RedLog);
-}
+float RedLogEncode(float Linear) { return CodeLogEncode(Linear, RedLog); }
 
-float RedLogDecode(float Encoded)
-{
-	return CodeLogDecode(Encoded, RedLog);
-}
+float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
 
 /*
  * RED Log3G10. Scene linear (0.18 mid grey) to encoded values where 1 is
@@ -339,7 +306,8 @@ constexpr float SLog1CodeScale = 1023.0f;
 
 float SonySLog1Encode(float Linear)
 {
-	return ((Log10(Linear / SLog1Reflectance + SLog1Black) * SLog1Slope + SLog1Offset + SLog1Offset2) * SLog1LegalScale +
+	return ((Log10(Linear / SLog1Reflectance + SLog1Black) * SLog1Slope + SLog1Offset + SLog1Offset2) *
+	            SLog1LegalScale +
 	        SLog1LegalBlack) *
 	       SLog1TenBit / SLog1CodeScale;
 }
@@ -399,8 +367,7 @@ float SonySLog2Decode(float Encoded)
 	const float T = (Encoded * SLog2CodeScale - SLog2LegalBlack) / SLog2LegalScale;
 	if (Encoded >= SLog2EncodedJoint)
 	{
-		return (powf(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2ReflectanceDivisor /
-		       SLog2Reflectance;
+		return (powf(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2ReflectanceDivisor / SLog2Reflectance;
 	}
 	return (T - SLog2ToeOffset) * SLog2ToeDivisor / SLog2ToeSlope;
 }
@@ -530,15 +497,9 @@ constexpr float ProtuneBase = 113.0f;
 constexpr float ProtuneLnBase = 4.727388f;  // the float nearest ln 113
 }  // namespace
 
-float GoProProtuneEncode(float Linear)
-{
-	return logf(Linear * ProtuneGain + 1.0f) / ProtuneLnBase;
-}
+float GoProProtuneEncode(float Linear) { return logf(Linear * ProtuneGain + 1.0f) / ProtuneLnBase; }
 
-float GoProProtuneDecode(float Encoded)
-{
-	return (powf(ProtuneBase, Encoded) - 1.0f) / ProtuneGain;
-}
+float GoProProtuneDecode(float Encoded) { return (powf(ProtuneBase, Encoded) - 1.0f) / ProtuneGain; }
 
 /*
  * Panasonic V-Log. Scene linear to encoded [0, 1]: a linear toe (slope 5.6,
@@ -613,9 +574,9 @@ template <FTransferCurve Curve>
 template <std::size_t... Index>
 constexpr std::array<FTransferSpanCurves, sizeof...(Index)> MakeTransferSpanTable(std::index_sequence<Index...>)
 {
-	return {{{&CurveOverValues<TransferCurveTable[Index].Encode>, &CurveOverValues<TransferCurveTable[Index].Decode>,
-	          &CurveOverColors<TransferCurveTable[Index].Encode>,
-	          &CurveOverColors<TransferCurveTable[Index].Decode>}...}};
+	return {
+	    {{&CurveOverValues<TransferCurveTable[Index].Encode>, &CurveOverValues<TransferCurveTable[Index].Decode>,
+	      &CurveOverColors<TransferCurveTable[Index].Encode>, &CurveOverColors<TransferCurveTable[Index].Decode>}...}};
 }
 }  // namespace
 

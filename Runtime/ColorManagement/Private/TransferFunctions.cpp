@@ -36,7 +36,7 @@ constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1
 	if (!Private::LogTransferFunctions.IsSuppressed(ELogVerbosity::Warning))
 	{
 		static constexpr Logging::Private::FStaticBasicLogRecord Record = {
-			"Failed to find valid transfer function for enum value %d.", __FILE__, __LINE__, ELogVerbosity::Warning};
+		    "Failed to find valid transfer function for enum value %d.", __FILE__, __LINE__, ELogVerbosity::Warning};
 		Logging::Private::BasicLog(Private::LogTransferFunctions, &Record, static_cast<int>(Value));
 	}
 }

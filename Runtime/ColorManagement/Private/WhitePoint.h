@@ -24,8 +24,7 @@ inline Math::TVector<double> CalcWhitePoint(const Math::TMatrix<double>& RgbToXY
 inline bool WhitePointsEqual(const Math::TVector<double>& A, const Math::TVector<double>& B)
 {
 	constexpr double Tolerance = 1.e-7;
-	return std::fabs(A.X - B.X) <= Tolerance && std::fabs(A.Y - B.Y) <= Tolerance &&
-	       std::fabs(A.Z - B.Z) <= Tolerance;
+	return std::fabs(A.X - B.X) <= Tolerance && std::fabs(A.Y - B.Y) <= Tolerance && std::fabs(A.Z - B.Z) <= Tolerance;
 }
 
 }  // namespace Vesk::Color::Private

@@ -28,8 +28,9 @@ public:
 	/// apart in X, Y or Z, the adaptation matrix goes between the two.
 	/// Nothing is validated: non-finite matrices of either space go through
 	/// IEEE arithmetic, without any report. Allocates nothing.
-	VESK_COLORMANAGEMENT_API FColorSpaceTransform(const FColorSpace& Source, const FColorSpace& Target,
-	                                              EChromaticAdaptationMethod Method = EChromaticAdaptationMethod::Bradford);
+	VESK_COLORMANAGEMENT_API
+	FColorSpaceTransform(const FColorSpace& Source, const FColorSpace& Target,
+	                     EChromaticAdaptationMethod Method = EChromaticAdaptationMethod::Bradford);
 
 	/// A transform with exactly this matrix; nothing is validated.
 	VESK_COLORMANAGEMENT_API explicit FColorSpaceTransform(Math::TMatrix<double> Matrix);
@@ -54,8 +55,9 @@ public:
 	/// than Bradford and CAT02 give the identity. Whites are CIE XYZ (any
 	/// luminance). A white with a zero cone response (e.g. (0, 0, 0)) gives
 	/// infinite or NaN elements, without any report.
-	VESK_COLORMANAGEMENT_API static Math::TMatrix<double> CalcChromaticAdaptionMatrix(
-	    Math::TVector<double> SourceWhite, Math::TVector<double> TargetWhite, EChromaticAdaptationMethod Method);
+	VESK_COLORMANAGEMENT_API static Math::TMatrix<double>
+	CalcChromaticAdaptionMatrix(Math::TVector<double> SourceWhite, Math::TVector<double> TargetWhite,
+	                            EChromaticAdaptationMethod Method);
 
 	const Math::TMatrix<double>& GetMatrix() const { return Matrix; }
 

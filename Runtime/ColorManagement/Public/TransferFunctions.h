@@ -31,20 +31,20 @@ enum class EEncoding : uint8
 	/// scene-referred convention) multiplies by 100 before encoding and
 	/// divides by 100 after decoding. Negative values give NaN.
 	ST2084 = 3,
-	Gamma22 = 4,        ///< pure power 2.2; negative values give NaN
-	BT1886 = 5,         ///< BT.1886 display curve, black 0, white 1 (a 2.4 power)
-	Gamma26 = 6,        ///< pure power 2.6; negative values give NaN
-	Cineon = 7,         ///< Cineon printing-density log, code / 1023
-	RedLog = 8,         ///< REDlog, code / 1023
-	RedLog3G10 = 9,     ///< RED Log3G10
-	SonySLog1 = 10,     ///< Sony S-Log, 10-bit legal-range code / 1023
-	SonySLog2 = 11,     ///< Sony S-Log2, 10-bit legal-range code / 1023
-	SonySLog3 = 12,     ///< Sony S-Log3, code / 1023
-	ArriLogC3 = 13,     ///< ARRI LogC3 at exposure index 800
-	CanonLog = 14,      ///< Canon Log
-	GoProProtune = 15,  ///< GoPro Protune log
-	PanasonicVLog = 16, ///< Panasonic V-Log
-	Max = 17,           ///< number of encodings, not an encoding
+	Gamma22 = 4,         ///< pure power 2.2; negative values give NaN
+	BT1886 = 5,          ///< BT.1886 display curve, black 0, white 1 (a 2.4 power)
+	Gamma26 = 6,         ///< pure power 2.6; negative values give NaN
+	Cineon = 7,          ///< Cineon printing-density log, code / 1023
+	RedLog = 8,          ///< REDlog, code / 1023
+	RedLog3G10 = 9,      ///< RED Log3G10
+	SonySLog1 = 10,      ///< Sony S-Log, 10-bit legal-range code / 1023
+	SonySLog2 = 11,      ///< Sony S-Log2, 10-bit legal-range code / 1023
+	SonySLog3 = 12,      ///< Sony S-Log3, code / 1023
+	ArriLogC3 = 13,      ///< ARRI LogC3 at exposure index 800
+	CanonLog = 14,       ///< Canon Log
+	GoProProtune = 15,   ///< GoPro Protune log
+	PanasonicVLog = 16,  ///< Panasonic V-Log
+	Max = 17,            ///< number of encodings, not an encoding
 };
 
 /// Scalar callable of the encode curve (linear to encoded). Holds only the
@@ -97,10 +97,8 @@ VESK_COLORMANAGEMENT_API void Decode(EEncoding Encoding, std::span<const float> 
 /// on R, G and B, alpha copied bit for bit. Unlike the single-color form it
 /// allocates nothing. In place, invalid encodings and unequal lengths as in
 /// the span Encode of values.
-VESK_COLORMANAGEMENT_API void Encode(EEncoding Encoding, std::span<const FLinearColor> In,
-                                     std::span<FLinearColor> Out);
+VESK_COLORMANAGEMENT_API void Encode(EEncoding Encoding, std::span<const FLinearColor> In, std::span<FLinearColor> Out);
 /// Out[I] = Decode(Encoding, In[I]); otherwise as the span Encode of colors.
-VESK_COLORMANAGEMENT_API void Decode(EEncoding Encoding, std::span<const FLinearColor> In,
-                                     std::span<FLinearColor> Out);
+VESK_COLORMANAGEMENT_API void Decode(EEncoding Encoding, std::span<const FLinearColor> In, std::span<FLinearColor> Out);
 
 }  // namespace Vesk::Color

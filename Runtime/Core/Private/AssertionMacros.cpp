@@ -52,10 +52,7 @@ FAssertionHandler FDebug::SetAssertionHandler(FAssertionHandler Handler)
 	return GHandler.exchange(Handler, std::memory_order_acq_rel);
 }
 
-uint64 FDebug::GetReportCount()
-{
-	return GReportCount.load(std::memory_order_relaxed);
-}
+uint64 FDebug::GetReportCount() { return GReportCount.load(std::memory_order_relaxed); }
 
 bool FDebug::IsDebuggerPresent()
 {

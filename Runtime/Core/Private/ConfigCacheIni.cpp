@@ -56,7 +56,8 @@ bool AppendUtf8(std::string& Out, std::u16string_view Units, bool bReplaceInvali
 		char32_t Code = Units[I];
 		if (Code >= 0xD800 && Code <= 0xDFFF)
 		{
-			const bool bPair = Code <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 && Units[I + 1] <= 0xDFFF;
+			const bool bPair =
+			    Code <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 && Units[I + 1] <= 0xDFFF;
 			if (bPair)
 			{
 				Code = 0x10000 + ((Code - 0xD800) << 10) + (char32_t(Units[I + 1]) - 0xDC00);
@@ -435,7 +436,8 @@ namespace
 {
 // Tools name the engine configuration file in the environment; this runs
 // when the library is loaded, after the objects above are initialised.
-[[maybe_unused]] const bool bConfigFromEnvironment = [] {
+[[maybe_unused]] const bool bConfigFromEnvironment = []
+{
 	const char* Path = std::getenv("VESK_ENGINE_INI");
 	if (Path != nullptr && *Path != '\0')
 	{

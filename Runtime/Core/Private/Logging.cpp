@@ -29,8 +29,8 @@ FCategoryRegistry& GetRegistry()
 
 void DefaultLogSink(const FLogLine& Line)
 {
-	std::fprintf(stderr, "%s: %s: %s\n", Line.Category->GetCategoryName().ToString().c_str(),
-	             ToString(Line.Verbosity), Line.Message);
+	std::fprintf(stderr, "%s: %s: %s\n", Line.Category->GetCategoryName().ToString().c_str(), ToString(Line.Verbosity),
+	             Line.Message);
 }
 
 std::atomic<FLogSink> GSink{nullptr};
@@ -72,10 +72,7 @@ FLogCategoryBase* FLogCategoryBase::Find(const FName& CategoryName)
 	return nullptr;
 }
 
-FLogSink SetLogSink(FLogSink Sink)
-{
-	return GSink.exchange(Sink, std::memory_order_acq_rel);
-}
+FLogSink SetLogSink(FLogSink Sink) { return GSink.exchange(Sink, std::memory_order_acq_rel); }
 
 const char* ToString(ELogVerbosity::Type Verbosity)
 {

@@ -57,17 +57,16 @@ bool FMath::MatrixInverse(Math::TMatrix<double>* Dst, const Math::TMatrix<double
 	return Det - Det == 0.0;  // false for an infinite or NaN determinant
 }
 
-void VectorMatrixMultiply(Math::TMatrix<double>* Result, const Math::TMatrix<double>* A,
-                          const Math::TMatrix<double>* B)
+void VectorMatrixMultiply(Math::TMatrix<double>* Result, const Math::TMatrix<double>* A, const Math::TMatrix<double>* B)
 {
 	Math::TMatrix<double> Out;
 	for (int Row = 0; Row < 4; ++Row)
 	{
 		for (int Col = 0; Col < 4; ++Col)
 		{
-			Out.M[Row][Col] = ((A->M[Row][0] * B->M[0][Col] + A->M[Row][1] * B->M[1][Col]) +
-			                   A->M[Row][2] * B->M[2][Col]) +
-			                  A->M[Row][3] * B->M[3][Col];
+			Out.M[Row][Col] =
+			    ((A->M[Row][0] * B->M[0][Col] + A->M[Row][1] * B->M[1][Col]) + A->M[Row][2] * B->M[2][Col]) +
+			    A->M[Row][3] * B->M[3][Col];
 		}
 	}
 	*Result = Out;

@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-#  define VESK_CORE_EXPORT_ATTR __declspec(dllexport)
-#  define VESK_CORE_IMPORT_ATTR __declspec(dllimport)
+#	define VESK_CORE_EXPORT_ATTR __declspec(dllexport)
+#	define VESK_CORE_IMPORT_ATTR __declspec(dllimport)
 #else
-#  define VESK_CORE_EXPORT_ATTR __attribute__((visibility("default")))
-#  define VESK_CORE_IMPORT_ATTR __attribute__((visibility("default")))
+#	define VESK_CORE_EXPORT_ATTR __attribute__((visibility("default")))
+#	define VESK_CORE_IMPORT_ATTR __attribute__((visibility("default")))
 #endif
 
 #if defined(VESK_CORE_BUILD)
-#  define VESK_CORE_API VESK_CORE_EXPORT_ATTR
+#	define VESK_CORE_API VESK_CORE_EXPORT_ATTR
 #else
-#  define VESK_CORE_API VESK_CORE_IMPORT_ATTR
+#	define VESK_CORE_API VESK_CORE_IMPORT_ATTR
 #endif
 
 namespace Vesk

@@ -22,10 +22,10 @@ struct TMatrix
 
 template <typename T>
 inline const TMatrix<T> TMatrix<T>::Identity = {{
-	{T(1), T(0), T(0), T(0)},
-	{T(0), T(1), T(0), T(0)},
-	{T(0), T(0), T(1), T(0)},
-	{T(0), T(0), T(0), T(1)},
+    {T(1), T(0), T(0), T(0)},
+    {T(0), T(1), T(0), T(0)},
+    {T(0), T(0), T(1), T(0)},
+    {T(0), T(0), T(0), T(1)},
 }};
 
 }  // namespace Vesk::Math

@@ -47,10 +47,10 @@ VESK_CORE_API void WriteTCharToStderr(const TCHAR* Text);
 }  // namespace Vesk
 
 #if defined(__clang__)
-#  define VESK_DEBUG_BREAK() __builtin_debugtrap()
+#	define VESK_DEBUG_BREAK() __builtin_debugtrap()
 #elif defined(__i386__) || defined(__x86_64__)
-#  define VESK_DEBUG_BREAK() __asm__ volatile("int3")
+#	define VESK_DEBUG_BREAK() __asm__ volatile("int3")
 #else
-#  include <csignal>
-#  define VESK_DEBUG_BREAK() ::raise(SIGTRAP)
+#	include <csignal>
+#	define VESK_DEBUG_BREAK() ::raise(SIGTRAP)
 #endif
