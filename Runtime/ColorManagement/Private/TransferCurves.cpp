@@ -22,6 +22,8 @@
 
 #include <math.h>
 
+#include <cstring>
+
 #include <utility>
 
 namespace Vesk::Color::Private
@@ -549,6 +551,15 @@ namespace
 template <FTransferCurve Curve>
 [[gnu::flatten]] void CurveOverValues(const float* In, float* Out, std::size_t Count)
 {
+	if constexpr (Curve == &IdentityCurve)
+	{
+		// The identity moves bits: one block move, in place a no-op.
+		if (In != Out)
+		{
+			std::memmove(Out, In, Count * sizeof(float));
+		}
+		return;
+	}
 	for (std::size_t I = 0; I < Count; ++I)
 	{
 		Out[I] = Curve(In[I]);
@@ -558,6 +569,14 @@ template <FTransferCurve Curve>
 template <FTransferCurve Curve>
 [[gnu::flatten]] void CurveOverColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
 {
+	if constexpr (Curve == &IdentityCurve)
+	{
+		if (In != Out)
+		{
+			std::memmove(Out, In, Count * sizeof(FLinearColor));
+		}
+		return;
+	}
 	for (std::size_t I = 0; I < Count; ++I)
 	{
 		// The whole color is read before any channel is written (in place).
