@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Config/ConfigCache.h"
 #include "FuzzHooks.h"
 #include "Math/Vector.h"
-#include "Misc/ConfigCacheIni.h"
 
 using namespace Vesk;
 

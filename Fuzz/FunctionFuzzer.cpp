@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "Functional/Function.h"
 #include "FuzzInput.h"
-#include "HAL/Memory.h"
-#include "Templates/Function.h"
+#include "Memory/Allocator.h"
 
 using Vesk::TFunction;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Logging/LogMacros.h"
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
+#include "Logging/LogOutput.h"
 
 namespace VeskFuzz
 {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Diagnostics/Assertion.h"
 #include "FuzzHooks.h"
 #include "FuzzInput.h"
-#include "Misc/AssertionMacros.h"
 #include "TransferFunctions.h"
 
 using namespace Vesk;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ColorSpaceTransform.h"
+#include "Functional/Function.h"
 #include "Names.h"
-#include "Templates/Function.h"
 #include "TransferFunctions.h"
 
 namespace CLI

@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
 #include "ToolError.h"
 
 namespace VeskColor

@@ -10,10 +10,10 @@
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
-#include "HAL/Memory.h"
+#include "Diagnostics/Assertion.h"
 #include "Logging/LogCategory.h"
-#include "Logging/LogMacros.h"
-#include "Misc/AssertionMacros.h"
+#include "Logging/LogOutput.h"
+#include "Memory/Allocator.h"
 #include "TestSupport.h"
 #include "TransferFunctions.h"
 

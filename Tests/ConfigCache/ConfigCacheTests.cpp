@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 

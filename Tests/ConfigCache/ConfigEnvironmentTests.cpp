@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
 
 TEST(ConfigEnvironment, TheCoreLibraryLoadsTheFileNamedInTheEnvironment)
 {

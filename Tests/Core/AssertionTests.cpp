@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
 #include "TestSupport.h"
 
 using Vesk::FDebug;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HAL/Memory.h"
-#include "Templates/Function.h"
+#include "Functional/Function.h"
+#include "Memory/Allocator.h"
 #include "TestSupport.h"
 
 using Vesk::FMemory;

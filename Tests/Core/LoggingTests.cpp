@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Logging/LogCategory.h"
-#include "Logging/LogMacros.h"
+#include "Logging/LogOutput.h"
 #include "TestSupport.h"
 
 using namespace Vesk;

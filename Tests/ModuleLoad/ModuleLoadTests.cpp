@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "ColorSpace.h"
+#include "Config/ConfigCache.h"
 #include "Logging/LogCategory.h"
-#include "Misc/ConfigCacheIni.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Logging/LogMacros.h"
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
+#include "Logging/LogOutput.h"
 
 namespace VeskTest
 {

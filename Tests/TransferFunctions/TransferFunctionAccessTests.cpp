@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HAL/Memory.h"
 #include "Logging/LogCategory.h"
+#include "Memory/Allocator.h"
 #include "TestSupport.h"
 #include "TransferFunctions.h"
 #include "TransferLog.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Logging/LogCategory.h"
-#include "UObject/NameTypes.h"
+#include "Names/Name.h"
 
 namespace VeskTest
 {

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ColorSpaceTransform.h"
-#include "HAL/Memory.h"
+#include "Memory/Allocator.h"
 #include "SimdPath.h"
 #include "TestSupport.h"
 

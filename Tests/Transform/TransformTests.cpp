@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ColorSpaceTransform.h"
-#include "HAL/Memory.h"
 #include "MatrixExpectations.h"
+#include "Memory/Allocator.h"
 #include "TestSupport.h"
 
 using namespace Vesk;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ColorSpace.h"
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ColorSpace.h"
+#include "Config/ConfigCache.h"
 #include "EngineConfig.h"
-#include "Misc/ConfigCacheIni.h"
 #include "TestSupport.h"
 
 using namespace Vesk;

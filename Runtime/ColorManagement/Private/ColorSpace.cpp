@@ -3,9 +3,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Diagnostics/Assertion.h"
 #include "GamutTable.h"
 #include "MatrixInverse.h"
-#include "Misc/AssertionMacros.h"
 
 namespace Vesk::Color
 {

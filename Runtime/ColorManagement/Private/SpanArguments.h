@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CoreExport.h"
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
 
 namespace Vesk::Color::Private
 {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Logging/LogMacros.h"
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
+#include "Logging/LogOutput.h"
 #include "ModuleState.h"
 #include "SpanArguments.h"
 #include "TransferCurves.h"

@@ -2,8 +2,8 @@
 // taken once from the engine configuration on the first GetWorking unless a
 // caller set it before, replaceable at any time.
 #include "ColorSpace.h"
-#include "Misc/AssertionMacros.h"
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
+#include "Diagnostics/Assertion.h"
 #include "ModuleState.h"
 
 namespace Vesk::Color

@@ -2,8 +2,8 @@
 // gamuts, the process-wide working color space and black-body colors.
 #pragma once
 
+#include "Collections/StaticArray.h"
 #include "ColorManagementExport.h"
-#include "Containers/StaticArray.h"
 #include "Math/LinearColor.h"
 #include "Math/Matrix.h"
 #include "Math/Vector.h"

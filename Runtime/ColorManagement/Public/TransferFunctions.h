@@ -5,8 +5,8 @@
 #include <span>
 
 #include "ColorManagementExport.h"
+#include "Functional/Function.h"
 #include "Math/LinearColor.h"
-#include "Templates/Function.h"
 
 namespace Vesk::Color
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Logging/LogCategory.h"
-#include "Logging/LogMacros.h"
+#include "Logging/LogOutput.h"
 
 namespace Vesk
 {

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "CoreExport.h"
-#include "UObject/NameTypes.h"
+#include "Names/Name.h"
 
 namespace Vesk
 {

@@ -1,4 +1,4 @@
-#include "HAL/Memory.h"
+#include "Memory/Allocator.h"
 
 #include <atomic>
 #include <cstdio>

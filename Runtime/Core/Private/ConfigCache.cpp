@@ -1,4 +1,4 @@
-#include "Misc/ConfigCacheIni.h"
+#include "Config/ConfigCache.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "CoreExport.h"
-#include "HAL/Memory.h"
+#include "Memory/Allocator.h"
 
 namespace Vesk
 {

@@ -1,4 +1,4 @@
-#include "UObject/NameTypes.h"
+#include "Names/Name.h"
 
 namespace Vesk
 {

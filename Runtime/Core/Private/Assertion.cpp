@@ -1,11 +1,11 @@
-#include "Misc/AssertionMacros.h"
+#include "Diagnostics/Assertion.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Templates/Function.h"
+#include "Functional/Function.h"
 
 namespace Vesk
 {
