@@ -9,7 +9,7 @@ using namespace Vesk;
 TEST(Logging, CategoryIsFoundByNameWhileAlive)
 {
 	{
-		FLogCategoryBase Category(FName(u"LogTestFind"), ELogVerbosity::Log, ELogVerbosity::VeryVerbose);
+		FLogCategoryBase Category(FName(u"LogTestFind"), ELogVerbosity::Log, ELogVerbosity::Trace);
 		EXPECT_EQ(FLogCategoryBase::Find(FName(u"LogTestFind")), &Category);
 	}
 	EXPECT_EQ(FLogCategoryBase::Find(FName(u"LogTestFind")), nullptr);
@@ -17,27 +17,27 @@ TEST(Logging, CategoryIsFoundByNameWhileAlive)
 
 TEST(Logging, VerbosityIsLimitedByCompileTimeVerbosity)
 {
-	FLogCategoryBase Category(FName(u"LogTestLimit"), ELogVerbosity::VeryVerbose, ELogVerbosity::Display);
-	EXPECT_EQ(Category.GetVerbosity(), ELogVerbosity::Display);
+	FLogCategoryBase Category(FName(u"LogTestLimit"), ELogVerbosity::Trace, ELogVerbosity::Info);
+	EXPECT_EQ(Category.GetVerbosity(), ELogVerbosity::Info);
 	Category.SetVerbosity(ELogVerbosity::Error);
 	EXPECT_EQ(Category.GetVerbosity(), ELogVerbosity::Error);
-	Category.SetVerbosity(ELogVerbosity::VeryVerbose);
-	EXPECT_EQ(Category.GetVerbosity(), ELogVerbosity::Display);
+	Category.SetVerbosity(ELogVerbosity::Trace);
+	EXPECT_EQ(Category.GetVerbosity(), ELogVerbosity::Info);
 }
 
 TEST(Logging, SuppressionFollowsTheCurrentVerbosity)
 {
-	FLogCategoryBase Category(FName(u"LogTestFilter"), ELogVerbosity::Warning, ELogVerbosity::VeryVerbose);
+	FLogCategoryBase Category(FName(u"LogTestFilter"), ELogVerbosity::Warning, ELogVerbosity::Trace);
 	EXPECT_FALSE(Category.IsSuppressed(ELogVerbosity::Warning));
 	EXPECT_FALSE(Category.IsSuppressed(ELogVerbosity::Error));
-	EXPECT_TRUE(Category.IsSuppressed(ELogVerbosity::Display));
+	EXPECT_TRUE(Category.IsSuppressed(ELogVerbosity::Info));
 	Category.SetVerbosity(ELogVerbosity::Error);
 	EXPECT_TRUE(Category.IsSuppressed(ELogVerbosity::Warning));
 }
 
 TEST(Logging, BasicLogFormatsAndReachesTheSink)
 {
-	FLogCategoryBase Category(FName(u"LogTestSink"), ELogVerbosity::Log, ELogVerbosity::VeryVerbose);
+	FLogCategoryBase Category(FName(u"LogTestSink"), ELogVerbosity::Log, ELogVerbosity::Trace);
 	static const Logging::Private::FStaticBasicLogRecord Record = {"value %d of %s", __FILE__, __LINE__,
 	                                                               ELogVerbosity::Warning};
 	VeskTest::FLogCapture Capture;
@@ -50,7 +50,7 @@ TEST(Logging, BasicLogFormatsAndReachesTheSink)
 
 TEST(Logging, DefaultSinkWritesToStandardError)
 {
-	FLogCategoryBase Category(FName(u"LogTestStderr"), ELogVerbosity::Log, ELogVerbosity::VeryVerbose);
+	FLogCategoryBase Category(FName(u"LogTestStderr"), ELogVerbosity::Log, ELogVerbosity::Trace);
 	static const Logging::Private::FStaticBasicLogRecord Record = {"hello %d", __FILE__, __LINE__,
 	                                                               ELogVerbosity::Warning};
 	testing::internal::CaptureStderr();

@@ -41,7 +41,7 @@ struct FSeenAtCategoryCreation
 
 void* FindLoadedModule() { return dlopen(ModulePath, RTLD_NOW | RTLD_NOLOAD); }
 
-FLogCategoryBase* FindCategory() { return FLogCategoryBase::Find(FName(u"LogTransferFunctions", FNAME_Find)); }
+FLogCategoryBase* FindCategory() { return FLogCategoryBase::Find(FName(u"LogTransferFunctions", FindOnly)); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ TEST_F(ModuleLoad, LoadBuildsTheWorkingSpaceThenTheCategoryAndUnloadDestroysIt)
 	ASSERT_NE(Category, nullptr);
 	EXPECT_EQ(Category->GetVerbosity(), ELogVerbosity::Log);
 	EXPECT_EQ(int(Category->GetVerbosity()), 5);
-	EXPECT_EQ(Category->GetCompileTimeVerbosity(), ELogVerbosity::VeryVerbose);
+	EXPECT_EQ(Category->GetCompileTimeVerbosity(), ELogVerbosity::Trace);
 
 	ASSERT_EQ(dlclose(Module), 0) << dlerror();
 	EXPECT_EQ(FindLoadedModule(), nullptr) << "the module is still mapped";

@@ -261,7 +261,7 @@ const FSelectingCall SelectingCalls[] = {
 TEST(TransferFunctionsInvalid, EachCallReportsOnceLogsOnceAndFallsBack)
 {
 	ASSERT_EQ(VeskTest::TransferLog().GetVerbosity(), ELogVerbosity::Log) << "default verbosity at load";
-	ASSERT_EQ(VeskTest::TransferLog().GetCompileTimeVerbosity(), ELogVerbosity::VeryVerbose);
+	ASSERT_EQ(VeskTest::TransferLog().GetCompileTimeVerbosity(), ELogVerbosity::Trace);
 	for (unsigned Value : {17u, 128u, 255u})
 	{
 		const std::string Expected =

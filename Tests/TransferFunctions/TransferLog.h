@@ -12,7 +12,7 @@ namespace VeskTest
 inline Vesk::FLogCategoryBase& TransferLog()
 {
 	Vesk::FLogCategoryBase* Category =
-	    Vesk::FLogCategoryBase::Find(Vesk::FName(u"LogTransferFunctions", Vesk::FNAME_Add));
+	    Vesk::FLogCategoryBase::Find(Vesk::FName(u"LogTransferFunctions", Vesk::FindOrAdd));
 	EXPECT_NE(Category, nullptr);
 	return *Category;
 }

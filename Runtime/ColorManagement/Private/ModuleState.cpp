@@ -11,7 +11,7 @@ namespace Vesk::Color::Private
 FColorSpace WorkingSpace(EColorSpace::SRGB);
 bool bWorkingSpaceSet = false;
 
-FLogCategoryBase LogTransferFunctions(FName(u"LogTransferFunctions", FNAME_Add), ELogVerbosity::Log,
-                                      ELogVerbosity::VeryVerbose);
+FLogCategoryBase LogTransferFunctions(FName(u"LogTransferFunctions", FindOrAdd), ELogVerbosity::Log,
+                                      ELogVerbosity::Trace);
 
 }  // namespace Vesk::Color::Private

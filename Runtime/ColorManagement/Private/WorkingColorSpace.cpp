@@ -33,7 +33,7 @@ namespace
 	// all there is nothing to read, and the space stays as it is.
 	if (GConfig != nullptr)
 	{
-		const TCHAR* const Section = u"/Script/Engine.RendererSettings";
+		const UTF16CHAR* const Section = u"/Script/Engine.RendererSettings";
 		Math::TVector2<double> Red = Math::TVector2<double>::ZeroVector;
 		Math::TVector2<double> Green = Math::TVector2<double>::ZeroVector;
 		Math::TVector2<double> Blue = Math::TVector2<double>::ZeroVector;

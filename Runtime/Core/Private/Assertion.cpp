@@ -25,7 +25,7 @@ bool DefaultAssertionHandler(const FAssertionReport& Report)
 }
 }  // namespace
 
-void WriteTCharToStderr(const TCHAR* Text)
+void WriteTCharToStderr(const UTF16CHAR* Text)
 {
 	if (Text == nullptr)
 	{
@@ -38,7 +38,7 @@ void WriteTCharToStderr(const TCHAR* Text)
 }
 
 bool FDebug::CheckVerifyFailedImpl(const char* Expression, const char* File, int32 Line, void* ProgramCounter,
-                                   const TCHAR* Message)
+                                   const UTF16CHAR* Message)
 {
 	GReportCount.fetch_add(1, std::memory_order_relaxed);
 	const FAssertionReport Report = {Expression ? Expression : "", File ? File : "", Line, ProgramCounter,

@@ -98,7 +98,7 @@ bool AppendUtf8(std::string& Out, std::u16string_view Units, bool bReplaceInvali
 	return true;
 }
 
-std::optional<std::string> ToUtf8(const TCHAR* Text)
+std::optional<std::string> ToUtf8(const UTF16CHAR* Text)
 {
 	std::string Out;
 	if (Text == nullptr || !AppendUtf8(Out, Text, /*bReplaceInvalid=*/false))
@@ -348,7 +348,7 @@ void FConfigCacheIni::LoadFromText(const std::string& Filename, std::string_view
 	Impl->Files.insert_or_assign(Filename, std::move(File));
 }
 
-bool FConfigCacheIni::GetVector2D(const TCHAR* Section, const TCHAR* Key, Math::TVector2<double>& Value,
+bool FConfigCacheIni::GetVector2D(const UTF16CHAR* Section, const UTF16CHAR* Key, Math::TVector2<double>& Value,
                                   const std::string& Filename) const
 {
 	ReadCount.fetch_add(1, std::memory_order_relaxed);

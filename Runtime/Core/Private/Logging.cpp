@@ -78,14 +78,14 @@ const char* ToString(ELogVerbosity::Type Verbosity)
 {
 	switch (Verbosity)
 	{
-	case ELogVerbosity::NoLogging: return "NoLogging";
+	case ELogVerbosity::Off: return "Off";
 	case ELogVerbosity::Fatal: return "Fatal";
 	case ELogVerbosity::Error: return "Error";
 	case ELogVerbosity::Warning: return "Warning";
-	case ELogVerbosity::Display: return "Display";
+	case ELogVerbosity::Info: return "Info";
 	case ELogVerbosity::Log: return "Log";
 	case ELogVerbosity::Verbose: return "Verbose";
-	case ELogVerbosity::VeryVerbose: return "VeryVerbose";
+	case ELogVerbosity::Trace: return "Trace";
 	}
 	return "Unknown";
 }

@@ -3,10 +3,10 @@
 namespace Vesk
 {
 
-FName::FName(const TCHAR* Name, EFindName /*FindType*/) : Text(Name ? Name : u"")
+FName::FName(const UTF16CHAR* Name, EFindName /*FindType*/) : Text(Name ? Name : u"")
 {
 	// Names are plain values here: there is no global name table, so
-	// FNAME_Find and FNAME_Add make the same name.
+	// FindOnly and FindOrAdd make the same name.
 }
 
 std::string FName::ToString() const

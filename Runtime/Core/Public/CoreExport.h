@@ -23,7 +23,7 @@ using int32 = std::int32_t;
 using uint8 = std::uint8_t;
 using uint32 = std::uint32_t;
 using uint64 = std::uint64_t;
-using TCHAR = char16_t;  // the host's text unit: names and messages are UTF-16
+using UTF16CHAR = char16_t;  // the host's text unit: names and messages are UTF-16
 }  // namespace Vesk
 
 // Return address of the current call, handed to assertion reports.

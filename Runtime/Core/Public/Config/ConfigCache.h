@@ -76,7 +76,7 @@ public:
 	/// the key is not there, when the value has any other form, or when
 	/// Section or Key is null or not valid UTF-16 (an unpaired surrogate).
 	/// Every call counts in GetReadCount.
-	VESK_CORE_API bool GetVector2D(const TCHAR* Section, const TCHAR* Key, Math::TVector2<double>& Value,
+	VESK_CORE_API bool GetVector2D(const UTF16CHAR* Section, const UTF16CHAR* Key, Math::TVector2<double>& Value,
 	                               const std::string& Filename) const;
 
 	/// Number of GetVector2D calls made on this cache so far, whatever their

@@ -13,7 +13,7 @@ struct FAssertionReport
 	const char* File;
 	int32 Line;
 	void* ProgramCounter;
-	const TCHAR* Message;  ///< UTF-16, never null (empty when there is none)
+	const UTF16CHAR* Message;  ///< UTF-16, never null (empty when there is none)
 };
 
 /// Receives a report; returns true to ask the caller to break into the
@@ -27,7 +27,7 @@ struct FDebug
 	/// debugger is attached to the process. Message may be null (taken as
 	/// empty).
 	VESK_CORE_API static bool CheckVerifyFailedImpl(const char* Expression, const char* File, int32 Line,
-	                                                void* ProgramCounter, const TCHAR* Message);
+	                                                void* ProgramCounter, const UTF16CHAR* Message);
 
 	/// Installs Handler (null restores the default) and returns the one
 	/// it replaces. Not synchronised with concurrent reports.
@@ -42,7 +42,7 @@ struct FDebug
 
 /// Writes a UTF-16 message to standard error as UTF-8 (ASCII as is, other
 /// code units as '?'); used by the default handlers.
-VESK_CORE_API void WriteTCharToStderr(const TCHAR* Text);
+VESK_CORE_API void WriteTCharToStderr(const UTF16CHAR* Text);
 
 }  // namespace Vesk
 

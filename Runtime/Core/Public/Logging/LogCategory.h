@@ -14,14 +14,14 @@ namespace ELogVerbosity
 /// A category at level N lets through messages of level N and below.
 enum Type : uint8
 {
-	NoLogging = 0,
+	Off = 0,
 	Fatal = 1,
 	Error = 2,
 	Warning = 3,
-	Display = 4,
+	Info = 4,
 	Log = 5,
 	Verbose = 6,
-	VeryVerbose = 7,
+	Trace = 7,
 };
 }  // namespace ELogVerbosity
 

@@ -11,8 +11,8 @@ namespace Vesk
 /// How an FName constructor treats a name not seen before.
 enum EFindName : int32
 {
-	FNAME_Find = 0,  ///< only look the name up
-	FNAME_Add = 1,   ///< add the name when it is new
+	FindOnly = 0,   ///< only look the name up
+	FindOrAdd = 1,  ///< add the name when it is new
 };
 
 /// A case-sensitive name made from UTF-16 text.
@@ -20,7 +20,7 @@ class FName
 {
 public:
 	FName() = default;
-	VESK_CORE_API FName(const TCHAR* Name, EFindName FindType = FNAME_Add);
+	VESK_CORE_API FName(const UTF16CHAR* Name, EFindName FindType = FindOrAdd);
 
 	const std::u16string& GetPlainText() const { return Text; }
 	/// The name as UTF-8 (ASCII as is; other code units as '?').
