@@ -6,6 +6,7 @@
 #include "Diagnostics/Assertion.h"
 #include "GamutTable.h"
 #include "MatrixInverse.h"
+#include "RowVector.h"
 
 namespace Vesk::Color
 {
@@ -115,15 +116,10 @@ TMatrix<double> FColorSpace::CalcRgbToXYZ() const
 	}};
 	const TMatrix<double> Q = Private::InverseWithIdentityFallback(P);
 
-	const double Wx = Xw / Yw;
-	const double Wy = 1.0;
-	const double Wz = ((1.0 - Xw) - Yw) / Yw;
-
-	double S[3];
-	for (int Col = 0; Col < 3; ++Col)
-	{
-		S[Col] = ((Wx * Q.M[0][Col] + Wy * Q.M[1][Col]) + Wz * Q.M[2][Col]) + 0.0 * Q.M[3][Col];
-	}
+	// The white's XYZ with Y = 1, and the scales as the row vector W x Q.
+	const Math::TVector<double> W = {Xw / Yw, 1.0, ((1.0 - Xw) - Yw) / Yw};
+	const Math::TVector<double> Scales = Private::MultiplyRowVector(W, Q);
+	const double S[3] = {Scales.X, Scales.Y, Scales.Z};
 
 	TMatrix<double> Result = TMatrix<double>::Identity;
 	for (int Row = 0; Row < 3; ++Row)
