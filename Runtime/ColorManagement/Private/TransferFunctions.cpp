@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Diagnostics/Assertion.h"
+#include "InvalidEncoding.h"
 #include "Logging/LogOutput.h"
 #include "ModuleState.h"
 #include "SpanArguments.h"
@@ -13,21 +14,11 @@
 namespace Vesk::Color
 {
 
-namespace
+namespace Private
 {
-using FScalarFunction = TFunction<float(float)>;
-using FColorFunction = TFunction<FLinearColor(const FLinearColor&)>;
-
-/// Which member of a curve pair a selecting function wants.
-using FCurveSide = Private::FTransferCurve Private::FTransferCurvePair::*;
-
-constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1;
-
-/// The invalid-encoding path: the report first (breaking into a debugger if
-/// it asks), then one log line when the category lets warnings through. The
-/// value is passed zero-extended so that 128 to 255 print as positive
-/// numbers.
-[[gnu::noinline, gnu::cold]] void ReportInvalidEncoding(unsigned Value, void* ProgramCounter)
+// The report first, then the log line. The value is passed zero-extended so
+// that 128 to 255 print as positive numbers.
+void ReportInvalidEncoding(unsigned Value, void* ProgramCounter)
 {
 	if (FDebug::CheckVerifyFailedImpl("false", __FILE__, __LINE__, ProgramCounter, u""))
 	{
@@ -40,6 +31,17 @@ constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1
 		Logging::Private::BasicLog(Private::LogTransferFunctions, &Record, static_cast<int>(Value));
 	}
 }
+}  // namespace Private
+
+namespace
+{
+using FScalarFunction = TFunction<float(float)>;
+using FColorFunction = TFunction<FLinearColor(const FLinearColor&)>;
+
+/// Which member of a curve pair a selecting function wants.
+using FCurveSide = Private::FTransferCurve Private::FTransferCurvePair::*;
+
+constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1;
 
 /// One side of an encoding's row in Table (TransferCurveTable or a table
 /// derived from it), or null (after the report and the log line) for an
@@ -53,7 +55,7 @@ TEntry SelectFrom(const TTable& Table, EEncoding Encoding, TEntry TRow::*Side, v
 	const unsigned Value = static_cast<uint8>(Encoding);
 	if (Value > LastValidEncoding)
 	{
-		ReportInvalidEncoding(Value, ProgramCounter);
+		Private::ReportInvalidEncoding(Value, ProgramCounter);
 		return nullptr;
 	}
 	return Table[Value].*Side;
