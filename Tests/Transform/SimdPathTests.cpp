@@ -55,12 +55,13 @@ std::optional<ESimdPath> ProcessorPath()
 #endif
 }
 
-// The path the variable of this process asks for, before capping.
-ESimdPath RequestedByEnvironment()
+// The path the variable of this process names, before capping; none when it
+// is unset or names no path.
+std::optional<ESimdPath> RequestedByEnvironment()
 {
 	const char* Text = std::getenv("VESK_COLOR_SIMD");
 	if (Text == nullptr)
-		return ESimdPath::AVX512;
+		return std::nullopt;
 	const struct
 	{
 		const char* Name;
@@ -74,7 +75,7 @@ ESimdPath RequestedByEnvironment()
 		if (strcasecmp(Text, Entry.Name) == 0)
 			return Entry.Path;
 	}
-	return ESimdPath::AVX512;  // anything else: the best the processor has
+	return std::nullopt;
 }
 }  // namespace
 
@@ -89,7 +90,43 @@ TEST(SimdPath, SupportedPathIsWhatTheProcessorReports)
 TEST(SimdPath, FirstChoiceFollowsTheEnvironmentCappedAtTheProcessor)
 {
 	// Run by CTest once per value of VESK_COLOR_SIMD (and once without it).
-	EXPECT_EQ(Value(Lower(RequestedByEnvironment(), Color::GetSupportedSimdPath())), Value(Color::GetSimdPath()));
+	const std::optional<ESimdPath> Requested = RequestedByEnvironment();
+	const ESimdPath Expected =
+	    Requested ? Lower(*Requested, Color::GetSupportedSimdPath()) : Color::GetFastestSimdPath();
+	EXPECT_EQ(Value(Expected), Value(Color::GetSimdPath()));
+}
+
+TEST(SimdPath, FastestIsASupportedPathChosenOnce)
+{
+	const ESimdPath Fastest = Color::GetFastestSimdPath();
+	EXPECT_LE(Value(Fastest), Value(Color::GetSupportedSimdPath()));
+	// Forcing another path changes neither the measured choice nor a result.
+	for (unsigned Path = 0; Path <= Value(Color::GetSupportedSimdPath()); ++Path)
+	{
+		Color::SetSimdPath(static_cast<ESimdPath>(Path));
+		EXPECT_EQ(Value(Fastest), Value(Color::GetFastestSimdPath()));
+	}
+}
+
+TEST(SimdPath, EveryForcedPathGivesTheBitsOfTheDefaultChoice)
+{
+	Math::TMatrix<double> M;
+	for (int I = 0; I < 4; ++I)
+		for (int J = 0; J < 4; ++J)
+			M.M[I][J] = 0.3 * (I + 1) - 0.17 * J + 1e-9 * (I * 4 + J);
+	const Color::FColorSpaceTransform Transform(M);
+	std::vector<FLinearColor> In(1031);
+	for (std::size_t I = 0; I < In.size(); ++I)
+		In[I] = FLinearColor(0.001f * I - 0.3f, 1.0f / (1.0f + I), 3.0f - 0.01f * I, 0.5f + 1e-4f * I);
+	std::vector<FLinearColor> Default(In.size());
+	Transform.Apply(In, Default);  // on the first choice of this process
+	for (unsigned Path = 0; Path <= Value(Color::GetSupportedSimdPath()); ++Path)
+	{
+		ASSERT_EQ(Path, Value(Color::SetSimdPath(static_cast<ESimdPath>(Path))));
+		std::vector<FLinearColor> Out(In.size());
+		Transform.Apply(In, Out);
+		EXPECT_EQ(0, std::memcmp(Default.data(), Out.data(), In.size() * sizeof(FLinearColor))) << "path " << Path;
+	}
 }
 
 TEST(SimdPath, SetIsCappedAtTheProcessor)

@@ -1,10 +1,15 @@
-// Choice of the instruction-set path of the span forms: detected once,
-// narrowed by VESK_COLOR_SIMD or by SetSimdPath, read with one atomic load.
+// Choice of the instruction-set path of the span forms: the fastest supported
+// path, measured once, unless VESK_COLOR_SIMD or SetSimdPath names another;
+// read with one atomic load.
 #include "SimdPath.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <strings.h>
 
 #include "ApplyKernels.h"
@@ -51,6 +56,54 @@ ESimdPath DetectSupportedPath()
 	return ESimdPath::Scalar;
 }
 
+// Times every supported kernel on a buffer that stays in the first-level
+// cache and returns the fastest. Rounds alternate between the paths and each
+// keeps its quickest round, so a burst of load elsewhere, a frequency change
+// or the warm-up of wide units early in the process does not decide. A
+// narrower path must win by Margin to displace a wider one: on processors
+// where two paths are as fast, the choice stays the wider one from run to
+// run instead of following noise. About 0.1 ms, once per process.
+ESimdPath MeasureFastestPath(ESimdPath Supported)
+{
+	constexpr std::size_t Colors = 256;  // 4 KiB in, 4 KiB out
+	constexpr int CallsPerRound = 4;
+	constexpr int Rounds = 7;
+	constexpr double Margin = 0.95;
+
+	// Any finite matrix and colors time alike; these keep the products
+	// normal numbers.
+	Private::FMatrixElements M;
+	for (int I = 0; I < 4; ++I)
+		for (int J = 0; J < 4; ++J)
+			M[I][J] = I == J ? 0.75 : 0.125;
+	FLinearColor In[Colors];
+	FLinearColor Out[Colors];
+	for (std::size_t I = 0; I < Colors; ++I)
+		In[I] = FLinearColor(0.25f + 0.001f * I, 0.5f, 0.75f - 0.001f * I, 1.0f);
+
+	const unsigned Widest = static_cast<uint8>(Supported);
+	std::array<std::int64_t, PathCount> Best;
+	Best.fill(std::numeric_limits<std::int64_t>::max());
+	for (int Round = 0; Round < Rounds; ++Round)
+	{
+		for (unsigned Path = 0; Path <= Widest; ++Path)
+		{
+			const auto Start = std::chrono::steady_clock::now();
+			for (int Call = 0; Call < CallsPerRound; ++Call)
+				ApplyKernels[Path](M, In, Out, Colors);
+			const auto Time = (std::chrono::steady_clock::now() - Start).count();
+			Best[Path] = Time < Best[Path] ? Time : Best[Path];
+		}
+	}
+	unsigned Fastest = Widest;
+	for (unsigned Path = Widest; Path-- > 0;)
+	{
+		if (static_cast<double>(Best[Path]) < Margin * static_cast<double>(Best[Fastest]))
+			Fastest = Path;
+	}
+	return static_cast<ESimdPath>(Fastest);
+}
+
 ESimdPath Cap(ESimdPath Requested)
 {
 	const ESimdPath Supported = GetSupportedSimdPath();
@@ -67,7 +120,7 @@ ESimdPath PathFromEnvironment()
 				return Cap(static_cast<ESimdPath>(Path));
 		}
 	}
-	return GetSupportedSimdPath();
+	return GetFastestSimdPath();
 }
 
 // The path in effect. Its first value comes from the thread-safe
@@ -84,6 +137,12 @@ ESimdPath GetSupportedSimdPath()
 {
 	static const ESimdPath Supported = DetectSupportedPath();
 	return Supported;
+}
+
+ESimdPath GetFastestSimdPath()
+{
+	static const ESimdPath Fastest = MeasureFastestPath(GetSupportedSimdPath());
+	return Fastest;
 }
 
 ESimdPath GetSimdPath() { return ActivePath().load(std::memory_order_relaxed); }

@@ -21,15 +21,27 @@ enum class ESimdPath : uint8
 /// on processors other than x86.
 VESK_COLORMANAGEMENT_API ESimdPath GetSupportedSimdPath();
 
+/// The supported path (at most GetSupportedSimdPath()) that is fastest on
+/// this processor: measured once, on first call, by timing each supported
+/// path on a few kilobytes of colors (well under a millisecond). A
+/// narrower path is chosen only when it is clearly faster than a wider one
+/// (by 5%), so on processors where two paths are as fast the wider one stays.
+/// On a loaded machine the measurement may pick another path from one
+/// process to the next; since every path gives the same bits, the choice
+/// changes the speed only, never a result.
+VESK_COLORMANAGEMENT_API ESimdPath GetFastestSimdPath();
+
 /// The path span calls take now. On first use it is the path named by the
 /// environment variable VESK_COLOR_SIMD ("scalar", "sse2", "avx2" or
 /// "avx512", any case), capped at GetSupportedSimdPath(); with the variable
-/// unset or holding any other text, the supported path. The first choice is
-/// made once, safely from any number of threads.
+/// unset or holding any other text, GetFastestSimdPath(). The first choice
+/// is made once, safely from any number of threads.
 VESK_COLORMANAGEMENT_API ESimdPath GetSimdPath();
 
 /// Makes span calls take Requested, capped at GetSupportedSimdPath() (a value
 /// above AVX512 is capped the same way), and returns the path now in effect.
+/// A supported path is taken as asked, even where another is faster: this is
+/// how a caller forces one path (to compare them, or to avoid wide units).
 /// Safe to call from any thread; calls already running finish on the path
 /// they started with.
 VESK_COLORMANAGEMENT_API ESimdPath SetSimdPath(ESimdPath Requested);
