@@ -71,6 +71,36 @@ inline FSpanBuffers& SpanBuffers()
 	return Buffers;
 }
 
+/// The chain every conversion benchmark runs, ours and the comparison's:
+/// ARRI LogC3 code values decoded, ARRI Wide Gamut to Rec. 2020 with Bradford
+/// adaptation, PQ encoded (linear side in nits).
+inline const Vesk::Color::FColorSpaceTransform& WideGamutToRec2020()
+{
+	using namespace Vesk::Color;
+	static const FColorSpaceTransform Transform(FColorSpace(EColorSpace::ArriWideGamut),
+	                                            FColorSpace(EColorSpace::Rec2020),
+	                                            EChromaticAdaptationMethod::Bradford);
+	return Transform;
+}
+
+/// LargeSpan colors of LogC3 code values between 0.2 and 0.8 (about 0.02 to
+/// 19 in linear), so the whole chain stays on its logarithmic segments and
+/// positive, as camera footage would; alpha is 1.
+inline const std::vector<FLinearColor>& LogCodedColors()
+{
+	static const std::vector<FLinearColor> Colors = []
+	{
+		std::vector<FLinearColor> Result(LargeSpan);
+		for (std::size_t I = 0; I < LargeSpan; ++I)
+		{
+			const float T = static_cast<float>(I % 4093) / 4093.0f;
+			Result[I] = FLinearColor(0.2f + 0.6f * T, 0.8f - 0.6f * T, 0.35f + 0.3f * T, 1.0f);
+		}
+		return Result;
+	}();
+	return Colors;
+}
+
 /// Both directions of traffic count: every color is read once and written
 /// once.
 inline void SetSpanCounters(benchmark::State& State, std::size_t Count)

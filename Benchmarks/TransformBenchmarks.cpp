@@ -98,19 +98,23 @@ void BM_Memcpy(benchmark::State& State)
 BENCHMARK(BM_Memcpy)->ArgName("colors")->Arg(SmallSpan)->Arg(LargeSpan);
 
 // One span benchmark per path this processor supports, named
-// BM_SpanApply/<path>/colors:<count> like the fixed-argument benchmarks.
+// BM_SpanApply/<path>/colors:<count> like the fixed-argument benchmarks, and
+// BM_SpanApply/default/... on the path a process takes when nothing forces
+// one (the measured fastest, unless VESK_COLOR_SIMD names another).
 const bool bSpanApplyRegistered = []
 {
 	constexpr const char* PathNames[] = {"scalar", "sse2", "avx2", "avx512"};
 	const auto Supported = static_cast<unsigned>(Color::GetSupportedSimdPath());
-	for (unsigned Path = 0; Path <= Supported; ++Path)
+	const Color::ESimdPath Default = Color::GetSimdPath();
+	for (const std::size_t Count : {SmallSpan, LargeSpan})
 	{
-		for (const std::size_t Count : {SmallSpan, LargeSpan})
+		const std::string Suffix = "/colors:" + std::to_string(Count);
+		for (unsigned Path = 0; Path <= Supported; ++Path)
 		{
-			const std::string Name =
-			    std::string("BM_SpanApply/") + PathNames[Path] + "/colors:" + std::to_string(Count);
-			benchmark::RegisterBenchmark(Name.c_str(), BM_SpanApply, static_cast<Color::ESimdPath>(Path), Count);
+			benchmark::RegisterBenchmark((std::string("BM_SpanApply/") + PathNames[Path] + Suffix).c_str(),
+			                             BM_SpanApply, static_cast<Color::ESimdPath>(Path), Count);
 		}
+		benchmark::RegisterBenchmark(("BM_SpanApply/default" + Suffix).c_str(), BM_SpanApply, Default, Count);
 	}
 	return true;
 }();

@@ -89,6 +89,16 @@ def build_table(times):
     t = Table(times)
     # Throughput ratios are written as "their time / our time": above 1 means
     # the span Apply is faster.
+    # The default path is the one a process takes when nothing forces one.
+    t.ratio("span Apply 4096 colors (default path): throughput vs OpenColorIO matrix",
+            "OCIO_Matrix/colors:4096", "BM_SpanApply/default/colors:4096", 1.3, "higher")
+    t.ratio("span Apply 4M colors (default path): time vs memcpy",
+            "BM_SpanApply/default/colors:4194304", "BM_Memcpy/colors:4194304", 1.1)
+    # LogC3 decode, ARRI Wide Gamut -> Rec. 2020 (Bradford), PQ encode.
+    t.ratio("conversion 4M colors: speed-up over the three span calls",
+            "BM_ThreeSpanCalls/colors:4194304", "BM_Conversion/colors:4194304", 1.5, "higher")
+    t.ratio("conversion 4M colors: throughput vs OpenColorIO processor of the same chain",
+            "OCIO_Conversion/colors:4194304", "BM_Conversion/colors:4194304", 2.0, "higher")
     for path, target in (("avx512", 1.3), ("avx2", 1.0), ("sse2", None), ("scalar", None)):
         t.ratio(f"span Apply 4096 colors ({path}): throughput vs OpenColorIO matrix",
                 "OCIO_Matrix/colors:4096", f"BM_SpanApply/{path}/colors:4096", target, "higher")

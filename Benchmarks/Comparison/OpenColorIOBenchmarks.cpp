@@ -1,7 +1,9 @@
 // OpenColorIO doing what the span forms do, on the same data: its CPU
 // processor applies the same matrix to a packed RGBA float image of 4096
-// pixels, and its nearest transforms to three of the curves encode the same
-// 1024 colors as the span Encode. Its defaults are kept (including its own
+// pixels, its nearest transforms to three of the curves encode the same
+// 1024 colors as the span Encode, and a group of its log, matrix and PQ
+// transforms runs the chain of the conversion benchmark on the same 4M
+// colors. Its defaults are kept (including its own
 // faster approximations of powers), since that is what its users get.
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -32,18 +34,44 @@ void ApplyPacked(const OCIO::CPUProcessor& Processor, std::span<const FLinearCol
 	Processor.apply(Source, Target);
 }
 
-void OCIO_Matrix(benchmark::State& State)
+// OpenColorIO multiplies column vectors: its element (row j, column i) is
+// our M[i][j]. Every element is multiplied by Scale.
+OCIO::MatrixTransformRcPtr MakeMatrix(const Vesk::Color::FColorSpaceTransform& Transform, double Scale)
 {
-	// OpenColorIO multiplies column vectors: its element (row j, column i)
-	// is our M[i][j].
-	const auto& M = SRGBToAcesAP1().GetMatrix().M;
+	const auto& M = Transform.GetMatrix().M;
 	double Elements[16];
 	for (int I = 0; I < 4; ++I)
 		for (int J = 0; J < 4; ++J)
-			Elements[J * 4 + I] = M[I][J];
+			Elements[J * 4 + I] = M[I][J] * Scale;
 	const OCIO::MatrixTransformRcPtr Matrix = OCIO::MatrixTransform::Create();
 	Matrix->setMatrix(Elements);
-	const OCIO::ConstCPUProcessorRcPtr Processor = MakeProcessor(Matrix);
+	return Matrix;
+}
+
+// LogC3 at exposure index 800: the same a, b, c, d and break point. Its
+// forward direction encodes.
+OCIO::LogCameraTransformRcPtr MakeLogC3()
+{
+	const OCIO::LogCameraTransformRcPtr Curve = OCIO::LogCameraTransform::Create({0.010591, 0.010591, 0.010591});
+	Curve->setBase(10.0);
+	Curve->setLinSideSlopeValue({5.555556, 5.555556, 5.555556});
+	Curve->setLinSideOffsetValue({0.052272, 0.052272, 0.052272});
+	Curve->setLogSideSlopeValue({0.24719, 0.24719, 0.24719});
+	Curve->setLogSideOffsetValue({0.385537, 0.385537, 0.385537});
+	return Curve;
+}
+
+// Its PQ built-in takes linear in units of 100 nits.
+OCIO::BuiltinTransformRcPtr MakePQEncode()
+{
+	const OCIO::BuiltinTransformRcPtr Curve = OCIO::BuiltinTransform::Create();
+	Curve->setStyle("CURVE - LINEAR_to_ST-2084");
+	return Curve;
+}
+
+void OCIO_Matrix(benchmark::State& State)
+{
+	const OCIO::ConstCPUProcessorRcPtr Processor = MakeProcessor(MakeMatrix(SRGBToAcesAP1(), 1.0));
 
 	FSpanBuffers& Buffers = SpanBuffers();
 	const std::span<const FLinearColor> In(Buffers.In.data(), SmallSpan);
@@ -82,25 +110,33 @@ void OCIO_SRGBEncode(benchmark::State& State)
 }
 BENCHMARK(OCIO_SRGBEncode);
 
-// LogC3 at exposure index 800: the same a, b, c, d and break point.
-void OCIO_ArriLogC3Encode(benchmark::State& State)
-{
-	const OCIO::LogCameraTransformRcPtr Curve = OCIO::LogCameraTransform::Create({0.010591, 0.010591, 0.010591});
-	Curve->setBase(10.0);
-	Curve->setLinSideSlopeValue({5.555556, 5.555556, 5.555556});
-	Curve->setLinSideOffsetValue({0.052272, 0.052272, 0.052272});
-	Curve->setLogSideSlopeValue({0.24719, 0.24719, 0.24719});
-	Curve->setLogSideOffsetValue({0.385537, 0.385537, 0.385537});
-	EncodeColors(State, Curve);
-}
+void OCIO_ArriLogC3Encode(benchmark::State& State) { EncodeColors(State, MakeLogC3()); }
 BENCHMARK(OCIO_ArriLogC3Encode);
 
-// Its PQ built-in takes linear in units of 100 nits.
-void OCIO_ST2084Encode(benchmark::State& State)
-{
-	const OCIO::BuiltinTransformRcPtr Curve = OCIO::BuiltinTransform::Create();
-	Curve->setStyle("CURVE - LINEAR_to_ST-2084");
-	EncodeColors(State, Curve);
-}
+void OCIO_ST2084Encode(benchmark::State& State) { EncodeColors(State, MakePQEncode()); }
 BENCHMARK(OCIO_ST2084Encode);
+
+// The conversion benchmark's chain as one processor: LogC3 decoded (the
+// inverse direction), the same matrix with the nits-to-100-nits scale of its
+// PQ folded in, PQ encoded. It optimises the group as it would for its users.
+void OCIO_Conversion(benchmark::State& State)
+{
+	const OCIO::GroupTransformRcPtr Group = OCIO::GroupTransform::Create();
+	const OCIO::LogCameraTransformRcPtr Decode = MakeLogC3();
+	Decode->setDirection(OCIO::TRANSFORM_DIR_INVERSE);
+	Group->appendTransform(Decode);
+	Group->appendTransform(MakeMatrix(WideGamutToRec2020(), 0.01));
+	Group->appendTransform(MakePQEncode());
+	const OCIO::ConstCPUProcessorRcPtr Processor = MakeProcessor(Group);
+
+	const std::span<const FLinearColor> In(LogCodedColors());
+	const std::span<FLinearColor> Out(SpanBuffers().Out.data(), In.size());
+	for (auto _ : State)
+	{
+		ApplyPacked(*Processor, In, Out);
+		benchmark::ClobberMemory();
+	}
+	SetSpanCounters(State, In.size());
+}
+BENCHMARK(OCIO_Conversion)->Name("OCIO_Conversion/colors:4194304")->Unit(benchmark::kMillisecond);
 }  // namespace
