@@ -83,9 +83,10 @@ inline const Vesk::Color::FColorSpaceTransform& WideGamutToRec2020()
 	return Transform;
 }
 
-/// LargeSpan colors of LogC3 code values between 0.2 and 0.8 (about 0.02 to
-/// 19 in linear), so the whole chain stays on its logarithmic segments and
-/// positive, as camera footage would; alpha is 1.
+/// LargeSpan colors of LogC3 code values between 0.15 and 0.85, of mild
+/// saturation, so the whole chain stays on the curves' logarithmic segments
+/// and every result is a positive number (no NaN short cut in powf), as for
+/// camera footage; alpha is 1.
 inline const std::vector<FLinearColor>& LogCodedColors()
 {
 	static const std::vector<FLinearColor> Colors = []
@@ -94,7 +95,7 @@ inline const std::vector<FLinearColor>& LogCodedColors()
 		for (std::size_t I = 0; I < LargeSpan; ++I)
 		{
 			const float T = static_cast<float>(I % 4093) / 4093.0f;
-			Result[I] = FLinearColor(0.2f + 0.6f * T, 0.8f - 0.6f * T, 0.35f + 0.3f * T, 1.0f);
+			Result[I] = FLinearColor(0.2f + 0.6f * T, 0.25f + 0.5f * T, 0.15f + 0.7f * T, 1.0f);
 		}
 		return Result;
 	}();
