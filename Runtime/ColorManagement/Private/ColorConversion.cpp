@@ -9,6 +9,7 @@
 #include "InvalidEncoding.h"
 #include "RowVector.h"
 #include "SpanArguments.h"
+#include "StreamingStores.h"
 #include "TransferCurves.h"
 
 namespace Vesk::Color
@@ -109,14 +110,19 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 	const Private::FMatrixElements& M = Transform.GetMatrix().M;
 	const FLinearColor* Source = In.data();
 	FLinearColor* Target = Out.data();
+	// Far beyond the last-level cache, each block is finished in a scratch
+	// block and streamed to Out, so Out is never read into the cache.
+	const bool bStream = Private::ShouldStream(Source, Target, In.size());
+	alignas(64) std::byte ScratchBytes[BlockColors * sizeof(FLinearColor)];
+	FLinearColor* const Scratch = reinterpret_cast<FLinearColor*>(ScratchBytes);
 	for (std::size_t Done = 0; Done < In.size(); Done += BlockColors)
 	{
 		const std::size_t Count = In.size() - Done < BlockColors ? In.size() - Done : BlockColors;
-		// Each step reads what the previous one left in the block of Out:
-		// memory sees one read of In and one write of Out. In place, every
-		// step reads a color before it writes it.
+		// Each step reads what the previous one left in the block: memory
+		// sees one read of In and one write of Out. In place, every step
+		// reads a color before it writes it.
 		const FLinearColor* Block = Source + Done;
-		FLinearColor* Result = Target + Done;
+		FLinearColor* Result = bStream ? Scratch : Target + Done;
 		if (Decode != nullptr)
 		{
 			Decode(Block, Result, Count);
@@ -127,6 +133,14 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 		{
 			Encode(Result, Result, Count);
 		}
+		if (bStream)
+		{
+			Private::StreamColors(Result, Target + Done, Count);
+		}
+	}
+	if (bStream)
+	{
+		Private::EndStreaming();
 	}
 }
 
