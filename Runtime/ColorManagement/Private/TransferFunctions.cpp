@@ -9,6 +9,7 @@
 #include "ModuleState.h"
 #include "SpanArguments.h"
 #include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color
 {
