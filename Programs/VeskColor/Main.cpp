@@ -6,12 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Commands.h"
-#include "ToolError.h"
+#include "Commands/Commands.h"
+#include "Support/ToolError.h"
 
 int main(int ArgumentCount, char** Arguments)
 {
-	using namespace VeskColor;
+	using namespace Vesk::ColorTool;
 
 	CLI::App Program("Color spaces, transforms, transfer functions, LUTs and plots of the Vesk color library.",
 	                 "vesk-color");
