@@ -360,6 +360,53 @@ TEST(ToolCommands, EveryCommandHasHelp)
 	}
 }
 
+// The message for a missing command names the commands the parser knows:
+// exactly those the top-level help lists, in its order.
+TEST(ToolCommands, MissingCommandNamesEveryCommandTheHelpLists)
+{
+	const FRunResult Help = RunTool({"--help"});
+	ASSERT_EQ(Help.ExitCode, 0) << Help.Err;
+	std::vector<std::string> Listed;
+	bool bInSection = false;
+	for (const std::string& Line : SplitLines(Help.Out))
+	{
+		if (Line == "Subcommands:")
+		{
+			bInSection = true;
+		}
+		else if (bInSection && Line.empty())
+		{
+			break;
+		}
+		else if (bInSection)
+		{
+			Listed.push_back(SplitWords(Line).at(0));
+		}
+	}
+	ASSERT_GE(Listed.size(), 2u) << Help.Out;
+
+	const FRunResult Missing = RunTool({});
+	EXPECT_EQ(Missing.ExitCode, 2);
+	const std::string Prefix = "vesk-color: missing command (";
+	const std::string Suffix = "); see 'vesk-color --help'\n";
+	ASSERT_EQ(Missing.Err.rfind(Prefix, 0), 0u) << Missing.Err;
+	ASSERT_GE(Missing.Err.size(), Prefix.size() + Suffix.size()) << Missing.Err;
+	ASSERT_EQ(Missing.Err.substr(Missing.Err.size() - Suffix.size()), Suffix) << Missing.Err;
+	const std::string Names = Missing.Err.substr(Prefix.size(), Missing.Err.size() - Prefix.size() - Suffix.size());
+	std::vector<std::string> Named;
+	for (std::size_t Start = 0;;)
+	{
+		const std::size_t Comma = Names.find(", ", Start);
+		Named.push_back(Names.substr(Start, Comma - Start));
+		if (Comma == std::string::npos)
+		{
+			break;
+		}
+		Start = Comma + 2;
+	}
+	EXPECT_EQ(Named, Listed) << Missing.Err;
+}
+
 TEST(ToolCommands, WriteFailureOnStandardOutputIsReported)
 {
 	if (::access("/dev/full", W_OK) != 0)
