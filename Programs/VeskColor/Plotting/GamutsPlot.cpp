@@ -54,9 +54,10 @@ void Widen(double& Min, double& Max, double Value)
 	}
 }
 
-}  // namespace
-
-std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
+// The chart sized to the gamuts: equal scales on both axes, so that the
+// diagram keeps its shape; tall ranges (primaries far outside the locus) are
+// drawn smaller.
+FSvgChart MakeDiagram(const std::vector<FPlottedGamut>& Gamuts)
 {
 	double XMin = 0.0, XMax = 0.8, YMin = 0.0, YMax = 0.9;
 	for (const FPlottedGamut& Gamut : Gamuts)
@@ -67,13 +68,14 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 			Widen(YMin, YMax, Point.Y);
 		}
 	}
-	// Equal scales on both axes, so that the diagram keeps its shape; tall
-	// ranges (primaries far outside the locus) are drawn smaller.
 	const double PixelsPerUnit = std::min(720.0, 1000.0 / (YMax - YMin));
-	FSvgChart Chart("CIE 1931 xy chromaticity diagram", {XMin, XMax, "x"}, {YMin, YMax, "y"},
-	                (XMax - XMin) * PixelsPerUnit, (YMax - YMin) * PixelsPerUnit);
+	return FSvgChart("CIE 1931 xy chromaticity diagram", {XMin, XMax, "x"}, {YMin, YMax, "y"},
+	                 (XMax - XMin) * PixelsPerUnit, (YMax - YMin) * PixelsPerUnit);
+}
 
-	// Spectral locus, closed by the line of purples from 780 nm back to 380 nm.
+// Spectral locus, closed by the line of purples from 780 nm back to 380 nm.
+void DrawSpectralLocus(FSvgChart& Chart)
+{
 	std::vector<FPoint> Locus;
 	for (const FObserverSample& Sample : GetStandardObserver())
 	{
@@ -86,8 +88,11 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 	Chart.AddLine({Locus.back(), Locus.front()}, PurpleStroke);
 	Chart.AddLegendEntry("spectral locus (CIE 1931 2\xC2\xB0)", LocusStroke);
 	Chart.AddLegendEntry("line of purples", PurpleStroke);
+}
 
-	// Wavelength labels, pushed outward from the equal-energy white.
+// Wavelength labels, pushed outward from the equal-energy white.
+void LabelWavelengths(FSvgChart& Chart)
+{
 	for (const FObserverSample& Sample : GetStandardObserver())
 	{
 		const int Nm = static_cast<int>(Sample.Wavelength);
@@ -104,8 +109,12 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 		Chart.AddLabel(Point, std::to_string(Nm), 14.0 * DX / Length - 4.0, -14.0 * DY / Length + 4.0,
 		               DX < -0.05 ? "end" : "start", 10.0);
 	}
+}
 
-	// Gamut triangles with their white points.
+// Gamut triangles with their white points, one hue each, dashed once the
+// palette has been used up.
+void DrawGamuts(FSvgChart& Chart, const std::vector<FPlottedGamut>& Gamuts)
+{
 	for (std::size_t Index = 0; Index < Gamuts.size(); ++Index)
 	{
 		const FPlottedGamut& Gamut = Gamuts[Index];
@@ -120,9 +129,12 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 		Chart.AddMarker({Gamut.Chromaticities[3].X, Gamut.Chromaticities[3].Y}, 3.0, Stroke, "#ffffff");
 		Chart.AddLegendEntry(Gamut.Name, Stroke, true);
 	}
+}
 
-	// Planckian locus, sampled evenly in reciprocal temperature, where it is
-	// evenly curved.
+// Planckian locus, sampled evenly in reciprocal temperature, where it is
+// evenly curved, with a few temperatures marked and labelled.
+void DrawPlanckianLocus(FSvgChart& Chart)
+{
 	const Color::FColorSpace Srgb(Color::EColorSpace::SRGB);
 	std::vector<FPoint> Planckian;
 	constexpr int PlanckianSamples = 200;
@@ -140,6 +152,17 @@ std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
 		Chart.AddMarker(Point, 2.2, PlanckianStroke, "#000000");
 		Chart.AddLabel(Point, std::to_string(static_cast<int>(Kelvin)) + " K", -4.0, 16.0, "end", 10.0);
 	}
+}
+
+}  // namespace
+
+std::string MakeGamutsSvg(const std::vector<FPlottedGamut>& Gamuts)
+{
+	FSvgChart Chart = MakeDiagram(Gamuts);
+	DrawSpectralLocus(Chart);
+	LabelWavelengths(Chart);
+	DrawGamuts(Chart, Gamuts);
+	DrawPlanckianLocus(Chart);
 	Chart.AddLegendEntry("white point of a gamut", {"#000000", 1.0, {}}, true);
 	return Chart.Finish();
 }
