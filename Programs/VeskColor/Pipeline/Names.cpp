@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 #include "Support/ToolError.h"
 
@@ -14,6 +15,21 @@ using Vesk::Color::EEncoding;
 
 namespace
 {
+
+// A table holds each enumerator once, in the enumeration's order from First:
+// with its size checked against the enumeration, none is left out or doubled.
+template <typename EnumType, std::size_t Count>
+constexpr bool IsInEnumerationOrder(const TNamedValue<EnumType> (&Table)[Count], EnumType First)
+{
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		if (static_cast<std::size_t>(Table[Index].Value) != static_cast<std::size_t>(First) + Index)
+		{
+			return false;
+		}
+	}
+	return true;
+}
 
 // Names are the enumerators' own spelling, so that what the user types is
 // what a programmer writes in code.
@@ -34,6 +50,7 @@ constexpr TNamedValue<EColorSpace> GamutNames[] = {
     {EColorSpace::PlasaE154, "PlasaE154", "PLASA ANSI E1.54, its own white"},
 };
 static_assert(std::size(GamutNames) == static_cast<std::size_t>(EColorSpace::Max) - 1);
+static_assert(IsInEnumerationOrder(GamutNames, EColorSpace::SRGB));
 
 constexpr TNamedValue<EEncoding> EncodingNames[] = {
     {EEncoding::None, "None", "identity"},
@@ -55,13 +72,15 @@ constexpr TNamedValue<EEncoding> EncodingNames[] = {
     {EEncoding::PanasonicVLog, "PanasonicVLog", "Panasonic V-Log"},
 };
 static_assert(std::size(EncodingNames) == static_cast<std::size_t>(EEncoding::Max));
+static_assert(IsInEnumerationOrder(EncodingNames, EEncoding::None));
 
 constexpr TNamedValue<EChromaticAdaptationMethod> AdaptationNames[] = {
     {EChromaticAdaptationMethod::None, "None", "no adaptation between white points"},
     {EChromaticAdaptationMethod::Bradford, "Bradford", "Bradford cone-response matrix"},
     {EChromaticAdaptationMethod::CAT02, "CAT02", "CAT02 cone-response matrix (CIECAM02)"},
 };
-static_assert(std::size(AdaptationNames) == 3);
+static_assert(std::size(AdaptationNames) == static_cast<std::size_t>(EChromaticAdaptationMethod::CAT02) + 1);
+static_assert(IsInEnumerationOrder(AdaptationNames, EChromaticAdaptationMethod::None));
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B)
 {

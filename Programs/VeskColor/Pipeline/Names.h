@@ -21,11 +21,12 @@ struct TNamedValue
 	const char* Description;
 };
 
-/// The fourteen standard gamuts (None, which has no primaries, is left out).
+/// Every standard gamut in enumeration order (None, which has no primaries,
+/// is left out).
 std::span<const TNamedValue<Vesk::Color::EColorSpace>> GetGamutNames();
-/// All seventeen encodings, None and Linear included.
+/// Every encoding in enumeration order, None and Linear included.
 std::span<const TNamedValue<Vesk::Color::EEncoding>> GetEncodingNames();
-/// None, Bradford, CAT02.
+/// Every chromatic adaptation method in enumeration order.
 std::span<const TNamedValue<Vesk::Color::EChromaticAdaptationMethod>> GetAdaptationNames();
 
 const char* GetName(Vesk::Color::EColorSpace Gamut);
