@@ -10,6 +10,7 @@
 #include "ModuleState.h"
 #include "SpanArguments.h"
 #include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color
 {
@@ -20,10 +21,7 @@ namespace Private
 // that 128 to 255 print as positive numbers.
 void ReportInvalidEncoding(unsigned Value, void* ProgramCounter)
 {
-	if (FDebug::CheckVerifyFailedImpl("false", __FILE__, __LINE__, ProgramCounter, u""))
-	{
-		VESK_DEBUG_BREAK();
-	}
+	ReportAndBreakIfAsked("false", __FILE__, __LINE__, ProgramCounter, u"");
 	if (!Private::LogTransferFunctions.IsSuppressed(ELogVerbosity::Warning))
 	{
 		static constexpr Logging::Private::FStaticBasicLogRecord Record = {
