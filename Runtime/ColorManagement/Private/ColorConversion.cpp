@@ -11,6 +11,7 @@
 #include "SpanArguments.h"
 #include "StreamingStores.h"
 #include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color
 {
