@@ -107,3 +107,26 @@ TEST_F(Streaming, ConversionGivesTheBitsOfTheNormalRouteOnEveryPath)
 		}
 	}
 }
+
+TEST_F(Streaming, SpanApplyGivesTheBitsOfTheNormalRouteOnEveryPath)
+{
+	const std::vector<FLinearColor> Colors = RandomColors(Count);
+	const Color::FColorSpaceTransform Transform(Color::FColorSpace(Color::EColorSpace::ArriWideGamut),
+	                                            Color::FColorSpace(Color::EColorSpace::Rec2020),
+	                                            Color::EChromaticAdaptationMethod::Bradford);
+	for (unsigned Path = 0; Path <= static_cast<unsigned>(Color::GetSupportedSimdPath()); ++Path)
+	{
+		Color::SetSimdPath(static_cast<Color::ESimdPath>(Path));
+		std::vector<FLinearColor> Expected = Colors;
+		Transform.Apply(Expected, Expected);  // in place: the normal route
+		const FAlignedColors Out(Count, 0);
+		Transform.Apply(Colors, Out.Get());
+		std::size_t Mismatches = 0;
+		for (std::size_t I = 0; I < Count; ++I)
+			Mismatches += std::memcmp(&Expected[I], &Out.Get()[I], sizeof(FLinearColor)) != 0;
+		EXPECT_EQ(0u, Mismatches) << "path " << Path;
+		// Beside the single-color Apply, which no route shares code with.
+		const FLinearColor Single = Transform.Apply(Colors[Count / 2]);
+		EXPECT_EQ(0, std::memcmp(&Single, &Out.Get()[Count / 2], sizeof(FLinearColor)));
+	}
+}

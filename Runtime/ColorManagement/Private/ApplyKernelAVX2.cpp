@@ -21,10 +21,10 @@ __attribute__((target("avx2"), always_inline)) inline void Widen(FWidenedRing& R
 	// cvtps2pd widens exactly, as static_cast<double> does.
 	_mm256_store_pd(Ring.At(Index), _mm256_cvtps_pd(_mm_loadu_ps(Src + 4 * Index)));
 }
-}  // namespace
 
-__attribute__((target("avx2"))) void ApplyAVX2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out,
-                                               std::size_t Count)
+template <bool bStream>
+__attribute__((target("avx2"), always_inline)) inline void Apply(const FMatrixElements& M, const FLinearColor* In,
+                                                                 FLinearColor* Out, std::size_t Count)
 {
 	const __m256d Rows[4] = {_mm256_loadu_pd(M[0]), _mm256_loadu_pd(M[1]), _mm256_loadu_pd(M[2]),
 	                         _mm256_loadu_pd(M[3])};
@@ -39,10 +39,23 @@ __attribute__((target("avx2"))) void ApplyAVX2(const FMatrixElements& M, const F
 	for (; I + WidenAhead < Count; ++I)
 	{
 		Widen(Ring, Src, I + WidenAhead);
-		Multiply(Ring.At(I), Rows, Dst + 4 * I);
+		Multiply<bStream>(Ring.At(I), Rows, Dst + 4 * I);
 	}
 	for (; I < Count; ++I)
-		Multiply(Ring.At(I), Rows, Dst + 4 * I);
+		Multiply<bStream>(Ring.At(I), Rows, Dst + 4 * I);
+}
+}  // namespace
+
+__attribute__((target("avx2"))) void ApplyAVX2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out,
+                                               std::size_t Count)
+{
+	Apply<false>(M, In, Out, Count);
+}
+
+__attribute__((target("avx2"))) void ApplyAVX2Streaming(const FMatrixElements& M, const FLinearColor* In,
+                                                        FLinearColor* Out, std::size_t Count)
+{
+	Apply<true>(M, In, Out, Count);
 }
 
 }  // namespace Vesk::Color::Private

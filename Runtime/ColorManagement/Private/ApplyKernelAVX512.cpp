@@ -38,10 +38,10 @@ __attribute__((target("avx512f,avx512vl"), always_inline)) inline void Widen(FWi
 		++Next;
 	}
 }
-}  // namespace
 
-__attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In,
-                                                             FLinearColor* Out, std::size_t Count)
+template <bool bStream>
+__attribute__((target("avx512f,avx512vl"), always_inline)) inline void
+Apply(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count)
 {
 	const __m256d Rows[4] = {_mm256_loadu_pd(M[0]), _mm256_loadu_pd(M[1]), _mm256_loadu_pd(M[2]),
 	                         _mm256_loadu_pd(M[3])};
@@ -58,13 +58,26 @@ __attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElemen
 		// Widened == I + WidenAhead here: one pair in, two products out.
 		_mm512_store_pd(Ring.At(Widened), _mm512_cvtps_pd(_mm256_loadu_ps(Src + 4 * Widened)));
 		Widened += 2;
-		Multiply(Ring.At(I), Rows, Dst + 4 * I);
-		Multiply(Ring.At(I + 1), Rows, Dst + 4 * I + 4);
+		Multiply<bStream>(Ring.At(I), Rows, Dst + 4 * I);
+		Multiply<bStream>(Ring.At(I + 1), Rows, Dst + 4 * I + 4);
 	}
 	// At most WidenAhead + 1 colors are left: all of them fit in the ring.
 	Widen(Ring, Src, Widened, Count);
 	for (; I < Count; ++I)
-		Multiply(Ring.At(I), Rows, Dst + 4 * I);
+		Multiply<bStream>(Ring.At(I), Rows, Dst + 4 * I);
+}
+}  // namespace
+
+__attribute__((target("avx512f,avx512vl"))) void ApplyAVX512(const FMatrixElements& M, const FLinearColor* In,
+                                                             FLinearColor* Out, std::size_t Count)
+{
+	Apply<false>(M, In, Out, Count);
+}
+
+__attribute__((target("avx512f,avx512vl"))) void ApplyAVX512Streaming(const FMatrixElements& M, const FLinearColor* In,
+                                                                      FLinearColor* Out, std::size_t Count)
+{
+	Apply<true>(M, In, Out, Count);
 }
 
 }  // namespace Vesk::Color::Private

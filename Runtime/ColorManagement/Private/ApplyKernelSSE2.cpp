@@ -8,8 +8,11 @@
 namespace Vesk::Color::Private
 {
 
-__attribute__((target("sse2"))) void ApplySSE2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out,
-                                               std::size_t Count)
+namespace
+{
+template <bool bStream>
+__attribute__((target("sse2"), always_inline)) inline void Apply(const FMatrixElements& M, const FLinearColor* In,
+                                                                 FLinearColor* Out, std::size_t Count)
 {
 	__m128d RowLo[4], RowHi[4];
 	for (int I = 0; I < 4; ++I)
@@ -37,8 +40,25 @@ __attribute__((target("sse2"))) void ApplySSE2(const FMatrixElements& M, const F
 		Lo = _mm_add_pd(Lo, _mm_mul_pd(A, RowLo[3]));
 		Hi = _mm_add_pd(Hi, _mm_mul_pd(A, RowHi[3]));
 		// cvtpd2ps rounds to nearest under the default MXCSR, as static_cast<float>.
-		_mm_storeu_ps(Dst, _mm_movelh_ps(_mm_cvtpd_ps(Lo), _mm_cvtpd_ps(Hi)));
+		const __m128 Result = _mm_movelh_ps(_mm_cvtpd_ps(Lo), _mm_cvtpd_ps(Hi));
+		if constexpr (bStream)
+			_mm_stream_ps(Dst, Result);  // Dst 16-byte aligned
+		else
+			_mm_storeu_ps(Dst, Result);
 	}
+}
+}  // namespace
+
+__attribute__((target("sse2"))) void ApplySSE2(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out,
+                                               std::size_t Count)
+{
+	Apply<false>(M, In, Out, Count);
+}
+
+__attribute__((target("sse2"))) void ApplySSE2Streaming(const FMatrixElements& M, const FLinearColor* In,
+                                                        FLinearColor* Out, std::size_t Count)
+{
+	Apply<true>(M, In, Out, Count);
 }
 
 }  // namespace Vesk::Color::Private

@@ -1,6 +1,7 @@
 // Portable kernel: the single-color product in a loop.
 #include "ApplyKernels.h"
 #include "RowVector.h"
+#include "StreamingStores.h"
 
 namespace Vesk::Color::Private
 {
@@ -14,5 +15,21 @@ void ApplyScalar(const FMatrixElements& M, const FLinearColor* In, FLinearColor*
 		Out[I] = MultiplyRowColor(M, Color);
 	}
 }
+
+#if VESK_COLOR_X86_KERNELS
+// The portable arithmetic into a block that stays in the first-level cache,
+// then streamed to Out.
+void ApplyScalarStreaming(const FMatrixElements& M, const FLinearColor* In, FLinearColor* Out, std::size_t Count)
+{
+	constexpr std::size_t BlockColors = 256;
+	FLinearColor Block[BlockColors];
+	for (std::size_t Done = 0; Done < Count; Done += BlockColors)
+	{
+		const std::size_t N = Count - Done < BlockColors ? Count - Done : BlockColors;
+		ApplyScalar(M, In + Done, Block, N);
+		StreamColors(Block, Out + Done, N);
+	}
+}
+#endif
 
 }  // namespace Vesk::Color::Private

@@ -107,12 +107,13 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 
 	// The path is read once, so a concurrent SetSimdPath changes the kernel
 	// of later calls only (the bits are the same either way).
-	const Private::FApplyKernel Kernel = Private::GetApplyKernel();
+	const Private::FApplyKernels& Kernels = Private::GetApplyKernels();
 	const Private::FMatrixElements& M = Transform.GetMatrix().M;
 	const FLinearColor* Source = In.data();
 	FLinearColor* Target = Out.data();
 	// Far beyond the last-level cache, each block is finished in a scratch
-	// block and streamed to Out, so Out is never read into the cache.
+	// block and streamed to Out (by the kernel itself when no encoding
+	// follows it), so Out is never read into the cache.
 	const bool bStream = Private::ShouldStream(Source, Target, In.size());
 	alignas(64) std::byte ScratchBytes[BlockColors * sizeof(FLinearColor)];
 	FLinearColor* const Scratch = reinterpret_cast<FLinearColor*>(ScratchBytes);
@@ -129,7 +130,12 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 			Decode(Block, Result, Count);
 			Block = Result;
 		}
-		Kernel(M, Block, Result, Count);
+		if (bStream && Encode == nullptr)
+		{
+			Kernels.Streaming(M, Block, Target + Done, Count);
+			continue;
+		}
+		Kernels.Normal(M, Block, Result, Count);
 		if (Encode != nullptr)
 		{
 			Encode(Result, Result, Count);

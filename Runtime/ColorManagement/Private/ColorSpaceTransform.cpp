@@ -5,6 +5,7 @@
 #include "ApplyKernels.h"
 #include "RowVector.h"
 #include "SpanArguments.h"
+#include "StreamingStores.h"
 #include "WhitePoint.h"
 
 namespace Vesk::Color
@@ -56,9 +57,19 @@ void FColorSpaceTransform::Apply(std::span<const FLinearColor> In, std::span<FLi
 		Private::ReportSpanLengthMismatch(__FILE__, __LINE__, VESK_RETURN_ADDRESS());
 		return;
 	}
-	if (!In.empty())
+	if (In.empty())
 	{
-		Private::GetApplyKernel()(Matrix.M, In.data(), Out.data(), In.size());
+		return;
+	}
+	const Private::FApplyKernels& Kernels = Private::GetApplyKernels();
+	if (Private::ShouldStream(In.data(), Out.data(), In.size()))
+	{
+		Kernels.Streaming(Matrix.M, In.data(), Out.data(), In.size());
+		Private::EndStreaming();
+	}
+	else
+	{
+		Kernels.Normal(Matrix.M, In.data(), Out.data(), In.size());
 	}
 }
 

@@ -22,19 +22,22 @@ namespace
 constexpr unsigned PathCount = 4;
 
 // Indexed by ESimdPath. A path the build has no kernel for runs the scalar
-// one; it is never chosen, because GetSupportedSimdPath caps it away.
-constexpr std::array<Private::FApplyKernel, PathCount> ApplyKernels = {
-    &Private::ApplyScalar,
+// one; it is never chosen, because GetSupportedSimdPath caps it away. Off
+// x86 nothing streams (ShouldStream is false), so the streaming entry is the
+// normal kernel.
+constexpr std::array<Private::FApplyKernels, PathCount> ApplyKernels = {{
 #if VESK_COLOR_X86_KERNELS
-    &Private::ApplySSE2,
-    &Private::ApplyAVX2,
-    &Private::ApplyAVX512,
+    {&Private::ApplyScalar, &Private::ApplyScalarStreaming},
+    {&Private::ApplySSE2, &Private::ApplySSE2Streaming},
+    {&Private::ApplyAVX2, &Private::ApplyAVX2Streaming},
+    {&Private::ApplyAVX512, &Private::ApplyAVX512Streaming},
 #else
-    &Private::ApplyScalar,
-    &Private::ApplyScalar,
-    &Private::ApplyScalar,
+    {&Private::ApplyScalar, &Private::ApplyScalar},
+    {&Private::ApplyScalar, &Private::ApplyScalar},
+    {&Private::ApplyScalar, &Private::ApplyScalar},
+    {&Private::ApplyScalar, &Private::ApplyScalar},
 #endif
-};
+}};
 static_assert(ApplyKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
 
 // The names VESK_COLOR_SIMD accepts, indexed by ESimdPath.
@@ -90,7 +93,7 @@ ESimdPath MeasureFastestPath(ESimdPath Supported)
 		{
 			const auto Start = std::chrono::steady_clock::now();
 			for (int Call = 0; Call < CallsPerRound; ++Call)
-				ApplyKernels[Path](M, In, Out, Colors);
+				ApplyKernels[Path].Normal(M, In, Out, Colors);
 			const auto Time = (std::chrono::steady_clock::now() - Start).count();
 			Best[Path] = Time < Best[Path] ? Time : Best[Path];
 		}
@@ -156,7 +159,7 @@ ESimdPath SetSimdPath(ESimdPath Requested)
 
 namespace Private
 {
-FApplyKernel GetApplyKernel() { return ApplyKernels[static_cast<uint8>(GetSimdPath())]; }
+const FApplyKernels& GetApplyKernels() { return ApplyKernels[static_cast<uint8>(GetSimdPath())]; }
 }  // namespace Private
 
 }  // namespace Vesk::Color

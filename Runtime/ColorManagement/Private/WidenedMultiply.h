@@ -22,7 +22,9 @@ namespace
 {
 // Separate multiply and add, in row order: ((R*M0 + G*M1) + B*M2) + A*M3;
 // cvtpd2ps rounds to nearest under the default MXCSR, as static_cast<float>,
-// once per channel.
+// once per channel. bStream stores the same four floats with a streaming
+// store (Dst 16-byte aligned).
+template <bool bStream>
 __attribute__((target(VESK_WIDENED_MULTIPLY_TARGET), always_inline)) inline void
 Multiply(const double* Color, const __m256d (&Rows)[4], float* Dst)
 {
@@ -30,7 +32,10 @@ Multiply(const double* Color, const __m256d (&Rows)[4], float* Dst)
 	                            _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
 	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
 	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
-	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
+	if constexpr (bStream)
+		_mm_stream_ps(Dst, _mm256_cvtpd_ps(Sum));
+	else
+		_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
 }
 }  // namespace
 

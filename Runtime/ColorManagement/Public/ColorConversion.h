@@ -57,7 +57,10 @@ public:
 	/// supported. The colors go through in blocks that stay in the first-level
 	/// cache (decode a block, transform it, encode it), so each color is read
 	/// from and written to memory once; the matrix work takes the path of
-	/// SimdPath.h. Beside the data it allocates nothing. In.size() !=
+	/// SimdPath.h. An output larger than the last-level cache, 16-byte
+	/// aligned and not in place is written with streaming stores, as by the
+	/// span FColorSpaceTransform::Apply; the bits are the same. Beside the
+	/// data it allocates nothing. In.size() !=
 	/// Out.size() is a programming error: one assertion report ("In.size() ==
 	/// Out.size()"), no log line, and Out is left untouched. Otherwise an
 	/// invalid encoding is reported once per call (even for empty spans, as

@@ -44,7 +44,10 @@ public:
 	/// the alignment of either span (a float's alignment is enough). In and Out
 	/// may be the same memory (in place); partly overlapping spans are not
 	/// supported. The matrix work is vectorised for the processor (see
-	/// SimdPath.h); beside the data it allocates and touches nothing.
+	/// SimdPath.h); beside the data it allocates and touches nothing. An
+	/// output larger than the last-level cache, 16-byte aligned and not in
+	/// place is written with streaming stores, which skip reading the output
+	/// into the cache before overwriting it; the bits are the same.
 	/// In.size() != Out.size() is a programming error: one assertion report
 	/// ("In.size() == Out.size()") and Out is left untouched.
 	VESK_COLORMANAGEMENT_API void Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const;
