@@ -61,10 +61,17 @@ bool IsSeparator(char Character)
 	return Character == ' ' || Character == '\t' || Character == ',' || Character == '\r';
 }
 
-// Converts one line of standard input into Out. Blank lines stay blank and
-// lines that begin with '#' are copied, so that output lines match input lines.
-void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeline& Pipeline, bool bJson,
-                 std::string& Out)
+// What one line of standard input holds.
+enum class ELineKind
+{
+	Color,    // R G B [A]: converted
+	Blank,    // nothing but separators: written as an empty line
+	Comment,  // begins with '#' after separators: copied
+};
+
+// Parses one line. A color is stored in Color; other lines are left to the
+// caller to copy, so that output lines match input lines.
+ELineKind ParseLine(std::string_view Line, long long LineNumber, FLinearColor& Color)
 {
 	std::size_t Start = 0;
 	while (Start < Line.size() && IsSeparator(Line[Start]))
@@ -73,14 +80,11 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 	}
 	if (Start == Line.size())
 	{
-		Out += '\n';
-		return;
+		return ELineKind::Blank;
 	}
 	if (Line[Start] == '#')
 	{
-		Out.append(Line);
-		Out += '\n';
-		return;
+		return ELineKind::Comment;
 	}
 
 	float Values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -119,12 +123,69 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 		                     (Count == 1 ? " number" : " numbers"),
 		                 ExitFailure);
 	}
-	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson);
+	Color = FLinearColor(Values[0], Values[1], Values[2], Values[3]);
+	return ELineKind::Color;
 }
 
+// The lines parsed since the last flush: their colors are converted with
+// one span call, then every line is written in input order.
+class FLineBatch
+{
+public:
+	FLineBatch(const Color::FColorConversion& InConversion, bool bInJson) : Conversion(InConversion), bJson(bInJson) {}
+
+	void Add(std::string_view Line, long long LineNumber)
+	{
+		FLinearColor Color;
+		const ELineKind Kind = ParseLine(Line, LineNumber, Color);
+		if (Kind == ELineKind::Color)
+		{
+			Colors.push_back(Color);
+		}
+		else if (Kind == ELineKind::Comment)
+		{
+			Comments.emplace_back(Line);
+		}
+		Kinds.push_back(Kind);
+	}
+
+	std::size_t GetLineCount() const { return Kinds.size(); }
+
+	void Flush(std::string& Out)
+	{
+		Conversion.Apply(Colors, Colors);
+		std::size_t NextColor = 0;
+		std::size_t NextComment = 0;
+		for (const ELineKind Kind : Kinds)
+		{
+			if (Kind == ELineKind::Color)
+			{
+				AppendColor(Out, Colors[NextColor++], bJson);
+				continue;
+			}
+			if (Kind == ELineKind::Comment)
+			{
+				Out += Comments[NextComment++];
+			}
+			Out += '\n';
+		}
+		Kinds.clear();
+		Colors.clear();
+		Comments.clear();
+	}
+
+private:
+	const Color::FColorConversion& Conversion;
+	bool bJson;
+	std::vector<ELineKind> Kinds;
+	std::vector<FLinearColor> Colors;
+	std::vector<std::string> Comments;
+};
+
 // Reads standard input in large blocks and writes the results in large
-// blocks: no flush per line, so the command keeps up in a pipe.
-void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
+// blocks: no flush per line, so the command keeps up in a pipe. The colors
+// of each block go through the conversion in one span call.
+void ConvertStream(const Color::FColorConversion& Conversion, bool bJson)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Pending;
@@ -132,6 +193,7 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 	Out.reserve(2 * BlockSize);
 	std::vector<char> Block(BlockSize);
 	long long LineNumber = 0;
+	FLineBatch Batch(Conversion, bJson);
 
 	auto Drain = [&](bool bAll)
 	{
@@ -143,20 +205,20 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 			{
 				break;
 			}
-			ConvertLine(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber, Pipeline, bJson,
-			            Out);
+			Batch.Add(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber);
 			LineStart = NewLine + 1;
-			if (Out.size() >= BlockSize)
-			{
-				WriteOut(Out);
-				Out.clear();
-			}
 		}
 		Pending.erase(0, LineStart);
 		if (bAll && !Pending.empty())
 		{
-			ConvertLine(Pending, ++LineNumber, Pipeline, bJson, Out);
+			Batch.Add(Pending, ++LineNumber);
 			Pending.clear();
+		}
+		Batch.Flush(Out);
+		if (Out.size() >= BlockSize)
+		{
+			WriteOut(Out);
+			Out.clear();
 		}
 	};
 
@@ -180,7 +242,8 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 	}
 	catch (const FToolError&)
 	{
-		// The lines before the failure have been converted: they are kept.
+		// The lines before the failure are converted and kept.
+		Batch.Flush(Out);
 		WriteOut(Out);
 		throw;
 	}
@@ -200,14 +263,14 @@ void Convert(const FConvertOptions& Options)
 	{
 		Values[Index] = ParseFloatArgument(Options.Channels[Index], ChannelNames[Index]);
 	}
-	const FColorPipeline Pipeline(Options.Pipeline);
+	const Color::FColorConversion Conversion = Options.Pipeline.MakeConversion();
 	if (Count == 0)
 	{
-		ConvertStream(Pipeline, Options.bJson);
+		ConvertStream(Conversion, Options.bJson);
 		return;
 	}
 	std::string Out;
-	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson);
+	AppendColor(Out, Conversion.Apply(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson);
 	WriteOut(Out);
 }
 

@@ -33,7 +33,7 @@ void RunLut(const FLutOptions& Options)
 		throw FToolError("--size " + std::to_string(Options.Size) + " is out of range (" + std::to_string(MinCubeSize) +
 		                 " to " + std::to_string(MaxCubeSize) + ")");
 	}
-	const FColorPipeline Pipeline(Options.Pipeline);
+	const Color::FColorConversion Conversion = Options.Pipeline.MakeConversion();
 	const FPipelineOptions& P = Options.Pipeline;
 	const std::string From = ParseSpace(P.From, "--from").GetName();
 	const std::string To = ParseSpace(P.To, "--to").GetName();
@@ -42,7 +42,7 @@ void RunLut(const FLutOptions& Options)
 	    std::string("vesk-color lut --from ") + From + " --to " + To + " --adapt " +
 	    GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + GetName(ParseEncoding(P.DecodeName, "--decode")) +
 	    " --encode " + GetName(ParseEncoding(P.EncodeName, "--encode")) + " --size " + std::to_string(Options.Size);
-	WriteFileAtomically(Options.OutPath, MakeCubeLut(Pipeline, Options.Size, Title, Comment));
+	WriteFileAtomically(Options.OutPath, MakeCubeLut(Conversion, Options.Size, Title, Comment));
 
 	if (Options.bJson)
 	{

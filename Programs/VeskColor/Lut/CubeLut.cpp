@@ -9,7 +9,8 @@ namespace Vesk::ColorTool
 
 using namespace Vesk;
 
-std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title, const std::string& Comment)
+std::string MakeCubeLut(const Color::FColorConversion& Conversion, int Size, const std::string& Title,
+                        const std::string& Comment)
 {
 	std::string Text;
 	const std::size_t Points = static_cast<std::size_t>(Size) * Size * Size;
@@ -24,6 +25,9 @@ std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::str
 	{
 		Coordinates[Index] = static_cast<float>(Index) / static_cast<float>(Size - 1);
 	}
+	// One slice of constant blue at a time, red varying fastest: the order
+	// of the file's lines.
+	std::vector<FLinearColor> Slice(static_cast<std::size_t>(Size) * Size);
 	char Line[3 * (MaxNumberText + 1)];
 	for (int Blue = 0; Blue < Size; ++Blue)
 	{
@@ -31,16 +35,20 @@ std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::str
 		{
 			for (int Red = 0; Red < Size; ++Red)
 			{
-				const FLinearColor Out =
-				    Pipeline.Run(FLinearColor(Coordinates[Red], Coordinates[Green], Coordinates[Blue], 1.0f));
-				char* End = AppendFloat(Line, Out.R);
-				*End++ = ' ';
-				End = AppendFloat(End, Out.G);
-				*End++ = ' ';
-				End = AppendFloat(End, Out.B);
-				*End++ = '\n';
-				Text.append(Line, End);
+				Slice[static_cast<std::size_t>(Green) * Size + Red] =
+				    FLinearColor(Coordinates[Red], Coordinates[Green], Coordinates[Blue], 1.0f);
 			}
+		}
+		Conversion.Apply(Slice, Slice);
+		for (const FLinearColor& Out : Slice)
+		{
+			char* End = AppendFloat(Line, Out.R);
+			*End++ = ' ';
+			End = AppendFloat(End, Out.G);
+			*End++ = ' ';
+			End = AppendFloat(End, Out.B);
+			*End++ = '\n';
+			Text.append(Line, End);
 		}
 	}
 	return Text;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Pipeline/ColorPipeline.h"
+#include "ColorConversion.h"
 
 namespace Vesk::ColorTool
 {
@@ -15,7 +15,9 @@ inline constexpr int MaxCubeSize = 129;
 /// 0 0 0, DOMAIN_MAX 1 1 1, then Size^3 lines "R G B" (%.9g) with red varying
 /// fastest, then green, then blue. Lattice point (i, j, k) is the input
 /// color (i, j, k) / (Size - 1), each a float quotient, with alpha 1, run
-/// through the pipeline. Size must lie in [MinCubeSize, MaxCubeSize].
-std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title, const std::string& Comment);
+/// through the conversion (one span call per blue slice). Size must lie in
+/// [MinCubeSize, MaxCubeSize].
+std::string MakeCubeLut(const Vesk::Color::FColorConversion& Conversion, int Size, const std::string& Title,
+                        const std::string& Comment);
 
 }  // namespace Vesk::ColorTool

@@ -40,11 +40,11 @@ void FPipelineOptions::AddTo(CLI::App& Command)
 	    ->capture_default_str();
 }
 
-FColorPipeline::FColorPipeline(const FPipelineOptions& Options)
-    : DecodeColor(Color::GetColorDecodeFunction(ParseEncoding(Options.DecodeName, "--decode"))),
-      EncodeColor(Color::GetColorEncodeFunction(ParseEncoding(Options.EncodeName, "--encode"))),
-      Transform(Options.MakeTransform())
+Color::FColorConversion FPipelineOptions::MakeConversion() const
 {
+	const Color::EEncoding Decode = ParseEncoding(DecodeName, "--decode");
+	const Color::EEncoding Encode = ParseEncoding(EncodeName, "--encode");
+	return Color::FColorConversion(Decode, MakeTransform(), Encode);
 }
 
 }  // namespace Vesk::ColorTool

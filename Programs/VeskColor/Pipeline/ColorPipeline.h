@@ -1,11 +1,11 @@
-// Decode, transform, encode: the chain that convert and lut run on colors,
-// and the options that choose it.
+// Decode, transform, encode: the options that choose the chain convert and
+// lut run on colors, and the conversion object they make of it.
 #pragma once
 
 #include <string>
 
+#include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
-#include "Functional/Function.h"
 #include "Pipeline/Names.h"
 #include "TransferFunctions.h"
 
@@ -41,25 +41,12 @@ struct FPipelineOptions : FTransformOptions
 
 	/// FTransformOptions::AddTo plus --decode and --encode.
 	void AddTo(CLI::App& Command);
-};
 
-/// Decode with one encoding, apply a transform, encode with another: the
-/// same result, bit for bit, as Encode(E, Transform.Apply(Decode(D, Color))),
-/// with the callables built once.
-class FColorPipeline
-{
-public:
-	explicit FColorPipeline(const FPipelineOptions& Options);
-
-	Vesk::FLinearColor Run(const Vesk::FLinearColor& Color) const
-	{
-		return EncodeColor(Transform.Apply(DecodeColor(Color)));
-	}
-
-private:
-	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> DecodeColor;
-	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> EncodeColor;
-	Vesk::Color::FColorSpaceTransform Transform;
+	/// Decode, transform, encode as the options name them, in one object:
+	/// bit for bit Encode(E, Transform.Apply(Decode(D, Color))), for one color
+	/// or a whole span at a time. Unknown names are FToolErrors, so the
+	/// encodings it holds are always valid.
+	Vesk::Color::FColorConversion MakeConversion() const;
 };
 
 }  // namespace Vesk::ColorTool
