@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ColorConversion.h"
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
 #include "FuzzHooks.h"
@@ -28,6 +29,11 @@ Math::TVector2<double> TakeXy(VeskFuzz::FInput& In)
 bool SameOrBothNaN(float A, float B)
 {
 	return (std::isnan(A) && std::isnan(B)) || std::bit_cast<std::uint32_t>(A) == std::bit_cast<std::uint32_t>(B);
+}
+
+bool SameColor(const FLinearColor& A, const FLinearColor& B)
+{
+	return SameOrBothNaN(A.R, B.R) && SameOrBothNaN(A.G, B.G) && SameOrBothNaN(A.B, B.B) && SameOrBothNaN(A.A, B.A);
 }
 
 bool AllFinite(const FColorSpaceChromaticities& C)
@@ -82,8 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	(void)Reverse.Apply(Color);
 	(void)FromMatrix.Apply(Color);
 
-	// The span Apply on every instruction-set path equals the single-color
-	// Apply bit for bit, for the rest of the input read as colors.
+	// A conversion around BetweenSpaces, with any two encoding bytes.
+	const std::uint8_t DecodeByte = In.Byte();
+	const std::uint8_t EncodeByte = In.Byte();
+	const FColorConversion Conversion(static_cast<EEncoding>(DecodeByte), BetweenSpaces,
+	                                  static_cast<EEncoding>(EncodeByte));
+	const std::uint64_t InvalidEncodings = (DecodeByte >= static_cast<std::uint8_t>(EEncoding::Max) ? 1u : 0u) +
+	                                       (EncodeByte >= static_cast<std::uint8_t>(EEncoding::Max) ? 1u : 0u);
+
+	// The span Apply and the conversion on every instruction-set path equal,
+	// bit for bit, the single-color Apply and the three exported steps, for
+	// the rest of the input read as colors.
 	std::vector<FLinearColor> Colors;
 	while (In.Remaining() >= sizeof(FLinearColor) + sizeof(float))
 	{
@@ -98,8 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		for (std::size_t Index = 0; Index < Colors.size(); ++Index)
 		{
 			const FLinearColor Expected = BetweenSpaces.Apply(Colors[Index]);
-			VeskFuzz::Require(SameOrBothNaN(Out[Index].R, Expected.R) && SameOrBothNaN(Out[Index].G, Expected.G) &&
-			                  SameOrBothNaN(Out[Index].B, Expected.B) && SameOrBothNaN(Out[Index].A, Expected.A));
+			VeskFuzz::Require(SameColor(Out[Index], Expected));
+		}
+		const std::uint64_t Before = FDebug::GetReportCount();
+		Conversion.Apply(std::span<const FLinearColor>(Colors), std::span<FLinearColor>(Out));
+		VeskFuzz::Require(FDebug::GetReportCount() - Before == InvalidEncodings);
+		for (std::size_t Index = 0; Index < Colors.size(); ++Index)
+		{
+			const FLinearColor Expected =
+			    Encode(static_cast<EEncoding>(EncodeByte),
+			           BetweenSpaces.Apply(Decode(static_cast<EEncoding>(DecodeByte), Colors[Index])));
+			VeskFuzz::Require(SameColor(Out[Index], Expected));
 		}
 	}
 
