@@ -87,7 +87,7 @@ TEST(ColorTemperature, ChromaticityFollowsThePlanckianLocus)
 		EXPECT_NEAR(Case.Published.Y, Actual.Y, 5e-5);
 		// Against the double-precision formula: the coefficients rounded to
 		// float and some twenty single-precision operations leave a few 1e-7.
-		const FXY Reference = KrystekReference(Case.Kelvin);
+		const FXY Reference = KrystekReference(double(Case.Kelvin));
 		EXPECT_NEAR(Reference.X, Actual.X, 1e-6);
 		EXPECT_NEAR(Reference.Y, Actual.Y, 1e-6);
 	}
@@ -95,7 +95,7 @@ TEST(ColorTemperature, ChromaticityFollowsThePlanckianLocus)
 	for (float Kelvin = 1000.0f; Kelvin <= 15000.0f; Kelvin += 250.0f)
 	{
 		const FXY Actual = ChromaticityOf(XYZSpace.MakeFromColorTemperature(Kelvin));
-		const FXY Reference = KrystekReference(Kelvin);
+		const FXY Reference = KrystekReference(double(Kelvin));
 		EXPECT_NEAR(Reference.X, Actual.X, 1e-6) << Kelvin << " K";
 		EXPECT_NEAR(Reference.Y, Actual.Y, 1e-6) << Kelvin << " K";
 	}

@@ -111,7 +111,8 @@ inline std::uint64_t Bits(double Value) { return std::bit_cast<std::uint64_t>(Va
 // - AnyNaN: bit equality, except that any NaN equals any NaN (for results of
 //   arithmetic, where a NaN's payload and sign are not part of the contract);
 // - PayloadEqual: bit equality, NaN payloads and signs included (for values
-//   that must be copied or left untouched).
+//   that must be copied or left untouched, and for two routes into the same
+//   code, which must agree on every bit).
 
 inline bool FloatBitsEqualAnyNaN(float A, float B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }
 inline bool DoubleBitsEqualAnyNaN(double A, double B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }

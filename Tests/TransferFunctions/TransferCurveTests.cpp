@@ -253,10 +253,11 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 				// still covers these arguments.
 				continue;
 			}
-			const double WantEncoded = Row.PublishedEncode(X);
+			const double WantEncoded = Row.PublishedEncode(double(X));
 			Check("encode", X, Color::Encode(Row.Encoding, X), WantEncoded, Row.EncodeRel, Row.EncodeAbs);
 			const float Y = static_cast<float>(WantEncoded);
-			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(Y), Row.DecodeRel, Row.DecodeAbs);
+			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(double(Y)), Row.DecodeRel,
+			      Row.DecodeAbs);
 		}
 		EXPECT_EQ(Failures, 0) << Row.Name;
 	}

@@ -332,7 +332,7 @@ TEST_P(SpanApply, CancellingSumsKeepTheOrderAndTheSeparateRounding)
 	std::size_t Reversed = 0, Fused = 0;
 	for (const FLinearColor& C : Colors)
 	{
-		const double In[4] = {C.R, C.G, C.B, C.A};
+		const double In[4] = {double(C.R), double(C.G), double(C.B), double(C.A)};
 		const float Expected = Cancelling.Apply(C).R;
 		const double Backwards = ((In[3] * M[3][0] + In[2] * M[2][0]) + In[1] * M[1][0]) + In[0] * M[0][0];
 		const double WithFma =

@@ -54,7 +54,7 @@ double LargestWhiteDifference(const FColorSpace& A, const FColorSpace& B)
 // rounding per channel at the end.
 FLinearColor ReferenceApply(const TMatrix<double>& M, const FLinearColor& C)
 {
-	const double In[4] = {C.R, C.G, C.B, C.A};
+	const double In[4] = {double(C.R), double(C.G), double(C.B), double(C.A)};
 	float Out[4];
 	for (int J = 0; J < 4; ++J)
 	{
