@@ -75,16 +75,12 @@ std::vector<FLinearColor> StepByStep(EEncoding DecodeEncoding, const FColorSpace
 	return Out;
 }
 
-bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
+bool SameBits(const FLinearColor& A, const FLinearColor& B) { return VeskTest::ColorBitsPayloadEqual(A, B); }
 
-// Bits of every channel, except that NaN matches NaN: where two operands of
-// one product are NaN, which payload survives depends on the operand order
-// the compiler picked, as between the span and single-color Apply.
-bool SameColor(const FLinearColor& A, const FLinearColor& B)
-{
-	return VeskTest::SameFloat(A.R, B.R) && VeskTest::SameFloat(A.G, B.G) && VeskTest::SameFloat(A.B, B.B) &&
-	       VeskTest::SameFloat(A.A, B.A);
-}
+// Any NaN matches any NaN: where two operands of one product are NaN, which
+// payload survives depends on the operand order the compiler picked, as
+// between the span and single-color Apply.
+bool SameColor(const FLinearColor& A, const FLinearColor& B) { return VeskTest::ColorBitsEqualAnyNaN(A, B); }
 
 std::size_t CountMismatches(std::span<const FLinearColor> Expected, std::span<const FLinearColor> Actual)
 {
