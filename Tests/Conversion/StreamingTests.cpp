@@ -90,8 +90,12 @@ TEST_F(Streaming, ConversionGivesTheBitsOfTheNormalRouteOnEveryPath)
 	const Color::FColorConversion Conversion(EEncoding::SRGB, Color::FColorSpace(Color::EColorSpace::SRGB),
 	                                         Color::FColorSpace(Color::EColorSpace::AcesAP1),
 	                                         Color::EChromaticAdaptationMethod::Bradford, EEncoding::SonySLog3);
+	// Both curves, neither, only one: each a different order of the steps
+	// around the streaming store.
 	const Color::FColorConversion MatrixOnly(EEncoding::Linear, Conversion.GetTransform(), EEncoding::None);
-	for (const Color::FColorConversion* Each : {&Conversion, &MatrixOnly})
+	const Color::FColorConversion DecodeOnly(EEncoding::SRGB, Conversion.GetTransform(), EEncoding::Linear);
+	const Color::FColorConversion EncodeOnly(EEncoding::None, Conversion.GetTransform(), EEncoding::ST2084);
+	for (const Color::FColorConversion* Each : {&Conversion, &MatrixOnly, &DecodeOnly, &EncodeOnly})
 	{
 		for (unsigned Path = 0; Path <= static_cast<unsigned>(Color::GetSupportedSimdPath()); ++Path)
 		{
