@@ -41,11 +41,11 @@ const Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath)
 			}
 			InitializeConfigSystem(ConfigPath);
 		}
-		else if (GConfig == nullptr)
+		else if (!InitializeConfigSystemFromEnvironment())
 		{
-			// Neither --config nor VESK_ENGINE_INI (which the core library
-			// loads by itself): the library's default working space, sRGB,
-			// without asking a configuration that isn't there.
+			// Neither --config nor VESK_ENGINE_INI: the library's default
+			// working space, sRGB, without asking a configuration that
+			// isn't there.
 			Color::FColorSpace::SetWorking(Color::FColorSpace(Color::EColorSpace::SRGB));
 		}
 		return true;
