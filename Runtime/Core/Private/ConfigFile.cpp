@@ -1,6 +1,7 @@
 #include "ConfigFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Vesk::Private
 {
@@ -8,12 +9,22 @@ namespace Vesk::Private
 namespace
 {
 
-// The order of the index: section name, key name; strings compared byte for
-// byte as unsigned (std::char_traits<char>).
-int CompareNames(std::string_view SectionA, std::string_view KeyA, std::string_view SectionB, std::string_view KeyB)
+// The order of the index: section name, then key name, each compared byte
+// for byte as unsigned char, a prefix first (strcmp's order). Names hold no
+// NUL byte: the reader drops lines that do, and lookups come from
+// NUL-terminated UTF-16.
+int Compare(const char* Stored, std::string_view Wanted)
 {
-	const int BySection = SectionA.compare(SectionB);
-	return BySection != 0 ? BySection : KeyA.compare(KeyB);
+	for (const char Byte : Wanted)
+	{
+		const unsigned char Have = static_cast<unsigned char>(*Stored++);
+		const unsigned char Want = static_cast<unsigned char>(Byte);
+		if (Have != Want)
+		{
+			return Have < Want ? -1 : 1;  // the stored name's NUL is below every byte
+		}
+	}
+	return *Stored == '\0' ? 0 : 1;
 }
 
 }  // namespace
@@ -25,25 +36,19 @@ FConfigFile::FConfigFile(std::string InText, std::vector<FConfigEntry> InEntries
 	// by (section, key, line) and keeping the last of each run keeps the
 	// later line. Keys of one section share the section's offset, which
 	// spares most string comparisons of section names.
-	const auto Less = [this](const FConfigEntry& A, const FConfigEntry& B)
+	const auto CompareEntries = [this](const FConfigEntry& A, const FConfigEntry& B)
 	{
-		if (A.Section != B.Section)
-		{
-			const int BySection = std::string_view(At(A.Section)).compare(At(B.Section));
-			if (BySection != 0)
-			{
-				return BySection < 0;
-			}
-		}
-		const int ByKey = std::string_view(At(A.Key)).compare(At(B.Key));
-		return ByKey != 0 ? ByKey < 0 : A.Key < B.Key;
+		const int BySection = A.Section == B.Section ? 0 : std::strcmp(At(A.Section), At(B.Section));
+		return BySection != 0 ? BySection : std::strcmp(At(A.Key), At(B.Key));
 	};
-	std::sort(Entries.begin(), Entries.end(), Less);
+	std::sort(Entries.begin(), Entries.end(),
+	          [&](const FConfigEntry& A, const FConfigEntry& B)
+	          {
+		          const int ByName = CompareEntries(A, B);
+		          return ByName != 0 ? ByName < 0 : A.Key < B.Key;
+	          });
 
-	const auto SameName = [this](const FConfigEntry& A, const FConfigEntry& B)
-	{
-		return CompareNames(At(A.Section), At(A.Key), At(B.Section), At(B.Key)) == 0;
-	};
+	const auto SameName = [&](const FConfigEntry& A, const FConfigEntry& B) { return CompareEntries(A, B) == 0; };
 	std::size_t Kept = 0;
 	for (std::size_t I = 0; I < Entries.size(); ++I)
 	{
@@ -60,10 +65,14 @@ FConfigFile::FConfigFile(std::string InText, std::vector<FConfigEntry> InEntries
 
 std::optional<std::string_view> FConfigFile::Find(std::string_view Section, std::string_view Key) const
 {
+	const auto CompareEntry = [&](const FConfigEntry& Entry)
+	{
+		const int BySection = Compare(At(Entry.Section), Section);
+		return BySection != 0 ? BySection : Compare(At(Entry.Key), Key);
+	};
 	const auto Found = std::lower_bound(Entries.begin(), Entries.end(), 0,
-	                                    [&](const FConfigEntry& Entry, int)
-	                                    { return CompareNames(At(Entry.Section), At(Entry.Key), Section, Key) < 0; });
-	if (Found == Entries.end() || CompareNames(At(Found->Section), At(Found->Key), Section, Key) != 0)
+	                                    [&](const FConfigEntry& Entry, int) { return CompareEntry(Entry) < 0; });
+	if (Found == Entries.end() || CompareEntry(*Found) != 0)
 	{
 		return std::nullopt;
 	}
