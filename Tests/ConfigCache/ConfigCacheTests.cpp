@@ -13,7 +13,7 @@
 
 #include "Config/ConfigCache.h"
 #include "Logging/LogOutput.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 using Vesk::FConfigCacheIni;
@@ -171,7 +171,7 @@ class IniFile : public testing::TestWithParam<FFileCase>
 TEST_P(IniFile, LooksUpTheKey)
 {
 	const FFileCase& Case = GetParam();
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Path = Dir.Write("Engine.ini", Case.Text);
 	FConfigCacheIni Cache;
 	ASSERT_TRUE(Cache.LoadFile(Path));
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFile, testing::ValuesIn(FileCases),
 // A cache holding Text as the file "Engine.ini" of a scratch folder.
 struct FLoadedFile
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	std::string Path;
 	FConfigCacheIni Cache;
 
@@ -309,7 +309,7 @@ struct FHangGuard
 TEST(IniFiles, UnreadableFilesGiveAnEmptyFileAndSayWhy)
 {
 	FHangGuard Guard;
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Fifo = Dir.PathOf("Fifo.ini");
 	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
 	int Pipe[2];
@@ -343,7 +343,8 @@ TEST(IniFiles, UnreadableFilesGiveAnEmptyFileAndSayWhy)
 		EXPECT_EQ(Status.Result, Case.Result) << Case.Path;
 		EXPECT_EQ(Status.SystemError, Case.SystemError) << Case.Path << ": " << Status.Describe();
 		TVector2<double> Value{};
-		EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Case.Path)) << "the earlier content is replaced: " << Case.Path;
+		EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Case.Path))
+		    << "the earlier content is replaced: " << Case.Path;
 	}
 	::dup2(SavedStdin, 0);
 	::close(SavedStdin);
@@ -356,7 +357,7 @@ TEST(IniFiles, TheSizeCapIsInclusive)
 	// Sparse files: the NUL bytes form one line, which is dropped; the key
 	// sits in the last bytes the cap allows.
 	const std::string Tail = "\n[S]\nK=(X=1,Y=2)\n";
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	for (const std::size_t Size : {FConfigCacheIni::MaxFileSize, FConfigCacheIni::MaxFileSize + 1})
 	{
 		const std::string Path = Dir.PathOf("Large.ini");
@@ -423,7 +424,7 @@ TEST(IniMemory, AFileCostsAtMostFourTimesItsSize)
 
 TEST(IniFiles, LoadingAgainReplacesTheFile)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	FConfigCacheIni Cache;
 	const std::string Path = Dir.Write("Engine.ini", "[S]\nA=(X=1,Y=2)\n");
 	ASSERT_TRUE(Cache.LoadFile(Path));
@@ -482,7 +483,7 @@ TEST(IniLookup, FailedLookupsLeaveTheValueAndCountAsReads)
 
 TEST(ConfigSystem, InitializeMakesAReadyCacheOfTheFile)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Path = Dir.Write("Engine.ini", "[S]\nK=(X=1,Y=2)\n");
 	Vesk::InitializeConfigSystem(Path);
 	ASSERT_NE(Vesk::GConfig, nullptr);
@@ -508,7 +509,7 @@ void RecordLine(const Vesk::FLogLine& Line)
 TEST(ConfigSystem, AFileNotReadGivesAReadyCacheWithNoKeysAndOneWarning)
 {
 	FHangGuard Guard;
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Fifo = Dir.PathOf("Fifo\n\x1B[2J.ini");  // a name with control bytes in it
 	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
 	const Vesk::FLogSink Previous = Vesk::SetLogSink(&RecordLine);
@@ -518,8 +519,9 @@ TEST(ConfigSystem, AFileNotReadGivesAReadyCacheWithNoKeysAndOneWarning)
 		std::string Logged;
 	};
 	const FCase Cases[] = {
-	    {Dir.PathOf("Missing.ini"), "LogConfig: Warning: Configuration file \"" + Dir.PathOf("Missing.ini") +
-	                                    "\" not read (cannot open: No such file or directory); its keys are all absent."},
+	    {Dir.PathOf("Missing.ini"),
+	     "LogConfig: Warning: Configuration file \"" + Dir.PathOf("Missing.ini") +
+	         "\" not read (cannot open: No such file or directory); its keys are all absent."},
 	    {Fifo, "LogConfig: Warning: Configuration file \"" + Dir.PathOf("Fifo\\x0A\\x1B[2J.ini") +
 	               "\" not read (not a regular file); its keys are all absent."},
 	    {"/proc/self/mem", "LogConfig: Warning: Configuration file \"/proc/self/mem\" not read (read error: "
@@ -552,7 +554,7 @@ TEST(ConfigSystem, AFileNotReadGivesAReadyCacheWithNoKeysAndOneWarning)
 
 TEST(ConfigSystem, InitializeReplacesItsOwnCacheAndLetsGoOfACallersOne)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string First = Dir.Write("First.ini", "[S]\nK=(X=1,Y=2)\n");
 	const std::string Second = Dir.Write("Second.ini", "[S]\nK=(X=3,Y=4)\n");
 

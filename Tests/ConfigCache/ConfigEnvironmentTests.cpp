@@ -13,7 +13,7 @@
 
 #include "ColorSpace.h"
 #include "Config/ConfigCache.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -58,7 +58,7 @@ TEST(ConfigEnvironment, TheFirstGetWorkingLoadsTheFileNamedInTheEnvironment)
 
 TEST(ConfigEnvironment, AHostsOwnConfigurationSystemComesFirst)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Own = Dir.Write("Own.ini", "[S]\nK=(X=1,Y=2)\n");
 	InitializeConfigSystem(Own);
 	EXPECT_TRUE(InitializeConfigSystemFromEnvironment());
@@ -86,7 +86,7 @@ TEST(ConfigEnvironment, AnEmptyOrMissingVariableSetsNothingUp)
 TEST(ConfigEnvironment, AFifoIsNeitherWaitedOnNorRead)
 {
 	FHangGuard Guard;
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Fifo = Dir.PathOf("Engine.ini");
 	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
 	::setenv("VESK_ENGINE_INI", Fifo.c_str(), 1);

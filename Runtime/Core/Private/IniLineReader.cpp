@@ -75,9 +75,9 @@ struct FParseState
 {
 	std::string* Text = nullptr;
 	std::size_t Position = 0;
-	std::size_t LineStart = 0;                 ///< where the line inih is parsing starts
-	std::optional<std::uint32_t> Section;      ///< none before the first header and after a malformed one
-	bool bRewrite = false;                     ///< false on the counting pass
+	std::size_t LineStart = 0;             ///< where the line inih is parsing starts
+	std::optional<std::uint32_t> Section;  ///< none before the first header and after a malformed one
+	bool bRewrite = false;                 ///< false on the counting pass
 	std::size_t KeyCount = 0;
 	std::vector<FConfigEntry>* Entries = nullptr;
 };
