@@ -32,6 +32,35 @@ TEST(Matrix, ProductIsRowTimesColumn)
 			EXPECT_DOUBLE_BITS(Expected.M[I][J], R.M[I][J]) << I << "," << J;
 }
 
+TEST(Matrix, ProductSumsEachElementInIndexOrder)
+{
+	// (((1e16 + 1) - 1e16) + 1): 1e16 + 1 rounds back to 1e16 (the spacing of
+	// doubles there is 2), so only the order k = 0, 1, 2, 3 gives exactly 1.
+	// Any other order or grouping gives 0 or 2.
+	const double Terms[4] = {1e16, 1.0, -1e16, 1.0};
+	for (int Row = 0; Row < 4; ++Row)
+	{
+		for (int Col = 0; Col < 4; ++Col)
+		{
+			TMatrix<double> A = {}, B = {};
+			for (int K = 0; K < 4; ++K)
+			{
+				A.M[Row][K] = Terms[K];
+				B.M[K][Col] = 1.0;
+			}
+			EXPECT_DOUBLE_BITS(1.0, Product(A, B).M[Row][Col]) << "row of A " << Row << ", column of B " << Col;
+			// The same terms coming from B: a column of B against ones in A.
+			TMatrix<double> Ones = {}, Column = {};
+			for (int K = 0; K < 4; ++K)
+			{
+				Ones.M[Row][K] = 1.0;
+				Column.M[K][Col] = Terms[K];
+			}
+			EXPECT_DOUBLE_BITS(1.0, Product(Ones, Column).M[Row][Col]) << Row << "," << Col;
+		}
+	}
+}
+
 TEST(Matrix, ProductMayAliasItsOperands)
 {
 	TMatrix<double> A = {{{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
