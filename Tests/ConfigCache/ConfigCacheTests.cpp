@@ -291,6 +291,18 @@ TEST(IniEncoding, Utf16WithByteOrderMarkIsConverted)
 	}
 }
 
+TEST(IniEncoding, Utf16SurrogatePairsSurviveEveryConversionBlockBoundary)
+{
+	// The conversion goes 4096 units at a time: put a pair across the end of
+	// the first block, and at every position near it.
+	for (std::size_t Blank = 4085; Blank <= 4095; ++Blank)
+	{
+		const std::u16string Text = u"[S]\n" + std::u16string(Blank, u'\n') + u"\U0001F3A8=(X=1,Y=2)\n";
+		FLoadedFile File(ToUtf16(Text, true));
+		EXPECT_TRUE(File.Has(u"S", u"\U0001F3A8", 1, 2)) << Blank;
+	}
+}
+
 TEST(IniEncoding, Utf16WithoutByteOrderMarkReadsAsNothing)
 {
 	// Every ASCII character comes with a NUL byte, so every line is dropped.
