@@ -1,5 +1,6 @@
 #include "Support/LineReader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,13 @@ void ReadLines(int Fd, FLineReader& Reader)
 		{
 			if (errno == EINTR)
 			{
+				continue;
+			}
+			if (errno == EAGAIN || errno == EWOULDBLOCK)
+			{
+				// Standard input inherited in non-blocking mode: wait for it.
+				pollfd Wait = {Fd, POLLIN, 0};
+				::poll(&Wait, 1, -1);
 				continue;
 			}
 			throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
