@@ -34,29 +34,35 @@ TEST(Matrix, ProductIsRowTimesColumn)
 
 TEST(Matrix, ProductSumsEachElementInIndexOrder)
 {
-	// (((1e16 + 1) - 1e16) + 1): 1e16 + 1 rounds back to 1e16 (the spacing of
-	// doubles there is 2), so only the order k = 0, 1, 2, 3 gives exactly 1.
-	// Any other order or grouping gives 0 or 2.
-	const double Terms[4] = {1e16, 1.0, -1e16, 1.0};
-	for (int Row = 0; Row < 4; ++Row)
+	// Terms whose sum depends on the order: 1e16 + 1 rounds back to 1e16
+	// (the spacing of doubles there is 2), 1e16 + 2 does not. Only
+	// ((t0 + t1) + t2) + t3 gives both expected values; grouping pairs,
+	// summing from the right, from the end, or t1 + t2 first gives another.
+	struct FCase
 	{
-		for (int Col = 0; Col < 4; ++Col)
+		double Terms[4];
+		double Sum;
+	};
+	const FCase Cases[] = {{{1e16, 1.0, -1e16, 1.0}, 1.0}, {{1e16, 1.0, 1.0, -1e16}, 0.0}};
+	for (const FCase& Case : Cases)
+	{
+		for (int Row = 0; Row < 4; ++Row)
 		{
-			TMatrix<double> A = {}, B = {};
-			for (int K = 0; K < 4; ++K)
+			for (int Col = 0; Col < 4; ++Col)
 			{
-				A.M[Row][K] = Terms[K];
-				B.M[K][Col] = 1.0;
+				// The terms as products of a row of A with ones in B, and of
+				// ones in A with a column of B.
+				TMatrix<double> RowOfA = {}, Ones = {}, OnesRow = {}, ColumnOfB = {};
+				for (int K = 0; K < 4; ++K)
+				{
+					RowOfA.M[Row][K] = Case.Terms[K];
+					Ones.M[K][Col] = 1.0;
+					OnesRow.M[Row][K] = 1.0;
+					ColumnOfB.M[K][Col] = Case.Terms[K];
+				}
+				EXPECT_DOUBLE_BITS(Case.Sum, Product(RowOfA, Ones).M[Row][Col]) << Row << "," << Col;
+				EXPECT_DOUBLE_BITS(Case.Sum, Product(OnesRow, ColumnOfB).M[Row][Col]) << Row << "," << Col;
 			}
-			EXPECT_DOUBLE_BITS(1.0, Product(A, B).M[Row][Col]) << "row of A " << Row << ", column of B " << Col;
-			// The same terms coming from B: a column of B against ones in A.
-			TMatrix<double> Ones = {}, Column = {};
-			for (int K = 0; K < 4; ++K)
-			{
-				Ones.M[Row][K] = 1.0;
-				Column.M[K][Col] = Terms[K];
-			}
-			EXPECT_DOUBLE_BITS(1.0, Product(Ones, Column).M[Row][Col]) << Row << "," << Col;
 		}
 	}
 }
