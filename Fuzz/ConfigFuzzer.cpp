@@ -138,9 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	for (std::size_t I = 0; I < 2 && 24 + 8 * (I + 1) <= Size; ++I)
 	{
 		std::memcpy(&Numbers[I], Data + 24 + 8 * I, 8);
-		// Finite and normal: the text form is any double's decimal, but a
-		// subnormal is out of the reader's range.
-		if (!std::isfinite(Numbers[I]) || (Numbers[I] != 0.0 && std::fabs(Numbers[I]) < 1e-300))
+		// Any finite double has a text form the reader takes back exactly.
+		if (!std::isfinite(Numbers[I]))
 		{
 			Numbers[I] = 1.0 / double(I + 3);
 		}
