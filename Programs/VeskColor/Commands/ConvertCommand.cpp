@@ -1,7 +1,5 @@
 // convert: decode, transform and encode one color given as arguments, or
 // every color read from standard input, one per line.
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +8,8 @@
 
 #include "Commands/Commands.h"
 #include "Pipeline/ColorPipeline.h"
-#include "Support/JsonWriter.h"
+#include "Support/ColorLine.h"
+#include "Support/LineReader.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
 #include "Support/ToolError.h"
@@ -32,142 +31,46 @@ struct FConvertOptions
 	bool bJson = false;
 };
 
-void AppendColor(std::string& Out, const FLinearColor& Color, bool bJson)
-{
-	if (bJson)
-	{
-		FJsonWriter Json;
-		Json.BeginObject().Key("r").Float(Color.R).Key("g").Float(Color.G).Key("b").Float(Color.B).Key("a").Float(
-		    Color.A);
-		Json.EndObject();
-		Out += Json.GetText();
-		Out += '\n';
-		return;
-	}
-	char Line[4 * (MaxNumberText + 1)];
-	char* End = AppendFloat(Line, Color.R);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.G);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.B);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.A);
-	*End++ = '\n';
-	Out.append(Line, End);
-}
-
-bool IsSeparator(char Character)
-{
-	return Character == ' ' || Character == '\t' || Character == ',' || Character == '\r';
-}
-
-// What one line of standard input holds.
-enum class ELineKind
-{
-	Color,    // R G B [A]: converted
-	Blank,    // nothing but separators: written as an empty line
-	Comment,  // begins with '#' after separators: copied
-};
-
-// Parses one line. A color is stored in Color; other lines are left to the
-// caller to copy, so that output lines match input lines.
-ELineKind ParseLine(std::string_view Line, long long LineNumber, FLinearColor& Color)
-{
-	std::size_t Start = 0;
-	while (Start < Line.size() && IsSeparator(Line[Start]))
-	{
-		++Start;
-	}
-	if (Start == Line.size())
-	{
-		return ELineKind::Blank;
-	}
-	if (Line[Start] == '#')
-	{
-		return ELineKind::Comment;
-	}
-
-	float Values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-	int Count = 0;
-	std::size_t Position = Start;
-	while (Position < Line.size())
-	{
-		std::size_t FieldEnd = Position;
-		while (FieldEnd < Line.size() && !IsSeparator(Line[FieldEnd]))
-		{
-			++FieldEnd;
-		}
-		if (Count == 4)
-		{
-			throw FToolError("line " + std::to_string(LineNumber) + ": more than 4 numbers (expected R G B [A])",
-			                 ExitFailure);
-		}
-		const std::string_view Field = Line.substr(Position, FieldEnd - Position);
-		const std::optional<float> Value = ParseFloat(Field);
-		if (!Value)
-		{
-			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number '" + std::string(Field) +
-			                     "' for " + ChannelNames[Count],
-			                 ExitFailure);
-		}
-		Values[Count++] = *Value;
-		Position = FieldEnd;
-		while (Position < Line.size() && IsSeparator(Line[Position]))
-		{
-			++Position;
-		}
-	}
-	if (Count < 3)
-	{
-		throw FToolError("line " + std::to_string(LineNumber) + ": expected R G B [A], got " + std::to_string(Count) +
-		                     (Count == 1 ? " number" : " numbers"),
-		                 ExitFailure);
-	}
-	Color = FLinearColor(Values[0], Values[1], Values[2], Values[3]);
-	return ELineKind::Color;
-}
-
-// The lines parsed since the last flush: their colors are converted with
-// one span call, then every line is written in input order.
+// The lines read since the last flush: their colors go through the
+// conversion in one span call, then every line is written in input order.
 class FLineBatch
 {
 public:
+	/// Lines held before a flush: about 64 KiB of colors.
+	static constexpr std::size_t FlushLines = 4096;
+
 	FLineBatch(const Color::FColorConversion& InConversion, bool bInJson) : Conversion(InConversion), bJson(bInJson) {}
 
+	/// Reads one line; a malformed line throws and leaves the batch as it was.
 	void Add(std::string_view Line, long long LineNumber)
 	{
 		FLinearColor Color;
-		const ELineKind Kind = ParseLine(Line, LineNumber, Color);
-		if (Kind == ELineKind::Color)
+		const EColorLineKind Kind = ParseColorLine(Line, LineNumber, Color);
+		if (Kind == EColorLineKind::Color)
 		{
 			Colors.push_back(Color);
 		}
-		else if (Kind == ELineKind::Comment)
+		else if (Kind == EColorLineKind::Comment)
 		{
 			Comments.emplace_back(Line);
 		}
 		Kinds.push_back(Kind);
 	}
 
-	std::size_t GetLineCount() const { return Kinds.size(); }
+	bool IsFull() const { return Kinds.size() >= FlushLines; }
 
+	/// Converts the colors held and appends every line held to Out.
 	void Flush(std::string& Out)
 	{
 		Conversion.Apply(Colors, Colors);
 		std::size_t NextColor = 0;
 		std::size_t NextComment = 0;
-		for (const ELineKind Kind : Kinds)
+		for (const EColorLineKind Kind : Kinds)
 		{
-			if (Kind == ELineKind::Color)
-			{
-				AppendColor(Out, Colors[NextColor++], bJson);
-				continue;
-			}
-			if (Kind == ELineKind::Comment)
-			{
-				Out += Comments[NextComment++];
-			}
-			Out += '\n';
+			if (Kind == EColorLineKind::Color)
+				AppendColorLine(Out, Colors[NextColor++], bJson);
+			else
+				AppendPassedLine(Out, Kind == EColorLineKind::Comment ? Comments[NextComment++] : "", Kind);
 		}
 		Kinds.clear();
 		Colors.clear();
@@ -177,43 +80,25 @@ public:
 private:
 	const Color::FColorConversion& Conversion;
 	bool bJson;
-	std::vector<ELineKind> Kinds;
+	std::vector<EColorLineKind> Kinds;
 	std::vector<FLinearColor> Colors;
 	std::vector<std::string> Comments;
 };
 
-// Reads standard input in large blocks and writes the results in large
-// blocks: no flush per line, so the command keeps up in a pipe. The colors
-// of each block go through the conversion in one span call.
+// Standard input a line at a time (Support/LineReader.h: linear, bounded),
+// each line giving one output line; the colors go through the conversion a
+// batch of lines at a time, and the output goes out in large blocks, each
+// write checked, so a closed pipe or a full disk ends the run at the first
+// failed write. The lines converted before a bad line are written before its
+// error is reported.
 void ConvertStream(const Color::FColorConversion& Conversion, bool bJson)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
-	std::string Pending;
 	std::string Out;
 	Out.reserve(2 * BlockSize);
-	std::vector<char> Block(BlockSize);
-	long long LineNumber = 0;
 	FLineBatch Batch(Conversion, bJson);
-
-	auto Drain = [&](bool bAll)
+	auto Flush = [&]
 	{
-		std::size_t LineStart = 0;
-		for (;;)
-		{
-			const std::size_t NewLine = Pending.find('\n', LineStart);
-			if (NewLine == std::string::npos)
-			{
-				break;
-			}
-			Batch.Add(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber);
-			LineStart = NewLine + 1;
-		}
-		Pending.erase(0, LineStart);
-		if (bAll && !Pending.empty())
-		{
-			Batch.Add(Pending, ++LineNumber);
-			Pending.clear();
-		}
 		Batch.Flush(Out);
 		if (Out.size() >= BlockSize)
 		{
@@ -221,32 +106,27 @@ void ConvertStream(const Color::FColorConversion& Conversion, bool bJson)
 			Out.clear();
 		}
 	};
-
+	FLineReader Reader(
+	    [&](std::string_view Line, long long LineNumber)
+	    {
+		    Batch.Add(Line, LineNumber);
+		    if (Batch.IsFull())
+			    Flush();
+	    });
 	try
 	{
-		for (;;)
-		{
-			const std::size_t Read = std::fread(Block.data(), 1, Block.size(), stdin);
-			if (Read == 0)
-			{
-				break;
-			}
-			Pending.append(Block.data(), Read);
-			Drain(false);
-		}
-		if (std::ferror(stdin))
-		{
-			throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
-		}
-		Drain(true);
+		ReadLines(0, Reader);
 	}
 	catch (const FToolError&)
 	{
-		// The lines before the failure are converted and kept.
-		Batch.Flush(Out);
-		WriteOut(Out);
+		if (!HasOutputFailed())
+		{
+			Batch.Flush(Out);
+			WriteOut(Out);
+		}
 		throw;
 	}
+	Batch.Flush(Out);
 	WriteOut(Out);
 }
 
@@ -270,7 +150,7 @@ void Convert(const FConvertOptions& Options)
 		return;
 	}
 	std::string Out;
-	AppendColor(Out, Conversion.Apply(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson);
+	AppendColorLine(Out, Conversion.Apply(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson);
 	WriteOut(Out);
 }
 
