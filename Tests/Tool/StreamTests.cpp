@@ -119,6 +119,22 @@ TEST(ToolStream, AMalformedLineStopsWithItsNumber)
 	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::SRGB),
 	                                     EChromaticAdaptationMethod::None);
 	EXPECT_EQ(Result.Out, ColorLine(Transform.Apply({1.0f, 2.0f, 3.0f, 1.0f})));
+
+	// Far past the first batch of lines the conversion takes at once: every
+	// line before the bad one, and none after it, is converted and written.
+	std::string Input;
+	std::string Want;
+	for (int Line = 0; Line < 9000; ++Line)
+	{
+		const FLinearColor Color(0.0001f * float(Line), 0.5f, 0.25f, 1.0f);
+		Input += Fmt9(Color.R) + " 0.5 0.25\n";
+		Want += ColorLine(Expected(Color));
+	}
+	Input += "1 2 x\n0.5 0.5 0.5\n";
+	const FRunResult Long = RunTool(StreamArguments, Input);
+	EXPECT_EQ(Long.ExitCode, 1);
+	EXPECT_EQ(Long.Err, "vesk-color: line 9001: malformed number 'x' for B\n");
+	EXPECT_EQ(Long.Out, Want);
 }
 
 TEST(ToolStream, EmptyInputGivesEmptyOutput)
