@@ -13,6 +13,7 @@
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
+#include "Support/QuotedText.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -102,8 +103,8 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 		const std::optional<float> Value = ParseFloat(Field);
 		if (!Value)
 		{
-			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number '" + std::string(Field) +
-			                     "' for " + ChannelNames[Count],
+			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number " + QuoteToken(Field) + " for " +
+			                     ChannelNames[Count],
 			                 ExitFailure);
 		}
 		Values[Count++] = *Value;

@@ -118,13 +118,10 @@ constexpr TAlias<EColorSpace> GamutAliases[] = {
     {EColorSpace::PlasaE154, "E1.54"},
 };
 
-// BT.1886 with black at 0 and white at 1 is the pure 2.4 power, hence
-// Gamma2.4. LogC without a generation is LogC3 in the tools that predate
-// LogC4.
+// LogC without a generation is LogC3 in the tools that predate LogC4.
 constexpr TAlias<EEncoding> EncodingAliases[] = {
     {EEncoding::ST2084, "PQ"},           {EEncoding::ST2084, "SMPTE ST 2084"},
-    {EEncoding::Gamma22, "Gamma2.2"},    {EEncoding::BT1886, "Gamma2.4"},
-    {EEncoding::BT1886, "Rec.1886"},     {EEncoding::Gamma26, "Gamma2.6"},
+    {EEncoding::Gamma22, "Gamma2.2"},    {EEncoding::BT1886, "Rec.1886"},     {EEncoding::Gamma26, "Gamma2.6"},
     {EEncoding::RedLog, "REDlogFilm"},   {EEncoding::RedLog3G10, "Log3G10"},
     {EEncoding::SonySLog1, "S-Log"},     {EEncoding::SonySLog1, "S-Log1"},
     {EEncoding::SonySLog2, "S-Log2"},    {EEncoding::SonySLog3, "S-Log3"},
