@@ -121,7 +121,10 @@ int main(int ArgumentCount, char** Arguments)
 	// has had the chance to name an unknown word.
 	Program.require_subcommand(0, 1);
 	// Subcommands take the footer the program has when they are added.
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.");
+	const std::string NamesNote =
+	    "Names of gamuts, encodings and methods are matched without regard to case or to '-', '.',\n"
+	    "'_' and spaces; 'vesk-color spaces' and 'vesk-color encodings' list the other names they go by.";
+	Program.footer(NamesNote);
 
 	AddListCommands(Program);
 	AddMatrixCommand(Program);
@@ -131,9 +134,7 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case or to '-', '.',\n"
-	               "'_' and spaces; 'vesk-color spaces' and 'vesk-color encodings' list the other names they go by.\n"
-	               "Run 'vesk-color COMMAND --help' for the options of a command.");
+	Program.footer(NamesNote + "\nRun 'vesk-color COMMAND --help' for the options of a command.");
 	// The tool's version is the headers' it was built with; the library's,
 	// the shared library's loaded at run time.
 	Program.set_version_flag("--version",

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,9 @@ struct FConvertOptions
 	FPipelineOptions Pipeline;
 	std::vector<std::string> Channels;
 	bool bJson = false;
+	// Neither: chosen by whether standard input or output is a terminal.
+	bool bLineBuffered = false;
+	bool bNoLineBuffered = false;
 };
 
 void AppendColor(std::string& Out, const FLinearColor& Color, bool bJson)
@@ -63,7 +67,9 @@ bool IsSeparator(char Character)
 }
 
 // Converts one line of standard input into Out. Blank lines stay blank and
-// lines that begin with '#' are copied, so that output lines match input lines.
+// lines that begin with '#' are copied, so that output lines match input
+// lines; with --json they give nothing, so that the output is one JSON
+// document per color.
 void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeline& Pipeline, bool bJson,
                  std::string& Out)
 {
@@ -74,13 +80,19 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 	}
 	if (Start == Line.size())
 	{
-		Out += '\n';
+		if (!bJson)
+		{
+			Out += '\n';
+		}
 		return;
 	}
 	if (Line[Start] == '#')
 	{
-		Out.append(Line);
-		Out += '\n';
+		if (!bJson)
+		{
+			Out.append(Line);
+			Out += '\n';
+		}
 		return;
 	}
 
@@ -103,8 +115,8 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 		const std::optional<float> Value = ParseFloat(Field);
 		if (!Value)
 		{
-			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number " + QuoteToken(Field) + " for " +
-			                     ChannelNames[Count],
+			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number " + QuoteToken(Field) +
+			                     " for " + ChannelNames[Count],
 			                 ExitFailure);
 		}
 		Values[Count++] = *Value;
@@ -124,8 +136,12 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 }
 
 // Reads standard input in large blocks and writes the results in large
-// blocks: no flush per line, so the command keeps up in a pipe.
-void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
+// blocks: no flush per line, so the command keeps up in a pipe. Line
+// buffered, the answers to every whole line read so far are written out
+// before the next read waits, so that a program that writes one line and
+// reads one answer gets it. A byte-order mark before the first line is
+// skipped.
+void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffered)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Pending;
@@ -161,22 +177,54 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 		}
 	};
 
+	bool bStarted = false;
+	auto SkipByteOrderMark = [&](bool bEnd)
+	{
+		constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+		if (!bStarted && (Pending.size() >= ByteOrderMark.size() || bEnd))
+		{
+			bStarted = true;
+			if (std::string_view(Pending).substr(0, ByteOrderMark.size()) == ByteOrderMark)
+			{
+				Pending.erase(0, ByteOrderMark.size());
+			}
+		}
+		return bStarted;
+	};
+
 	try
 	{
 		for (;;)
 		{
-			const std::size_t Read = std::fread(Block.data(), 1, Block.size(), stdin);
+			// read() rather than fread(): it returns what a pipe holds now
+			// instead of waiting for a whole block.
+			const ssize_t Read = ::read(STDIN_FILENO, Block.data(), Block.size());
+			if (Read < 0 && errno == EINTR)
+			{
+				continue;
+			}
+			if (Read < 0)
+			{
+				throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
+			}
 			if (Read == 0)
 			{
 				break;
 			}
-			Pending.append(Block.data(), Read);
+			Pending.append(Block.data(), static_cast<std::size_t>(Read));
+			if (!SkipByteOrderMark(false))
+			{
+				continue;
+			}
 			Drain(false);
+			if (bLineBuffered && !Out.empty())
+			{
+				WriteOut(Out);
+				Out.clear();
+				FlushOut();
+			}
 		}
-		if (std::ferror(stdin))
-		{
-			throw FToolError(std::string("cannot read standard input: ") + std::strerror(errno), ExitFailure);
-		}
+		SkipByteOrderMark(true);
 		Drain(true);
 	}
 	catch (const FToolError&)
@@ -204,7 +252,10 @@ void Convert(const FConvertOptions& Options)
 	const FColorPipeline Pipeline(Options.Pipeline);
 	if (Count == 0)
 	{
-		ConvertStream(Pipeline, Options.bJson);
+		const bool bLineBuffered =
+		    Options.bLineBuffered ||
+		    (!Options.bNoLineBuffered && (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0));
+		ConvertStream(Pipeline, Options.bJson, bLineBuffered);
 		return;
 	}
 	std::string Out;
@@ -219,11 +270,20 @@ void AddConvertCommand(CLI::App& Program)
 	CLI::App* Command = Program.add_subcommand(
 	    "convert", "Decode a color, carry it from one color space to another and encode it. With no color "
 	               "arguments, read one color per line from standard input (R G B [A], separated by spaces, tabs "
-	               "or commas; blank lines and lines starting with # are passed through) and write one per line");
+	               "or commas; blank lines and lines starting with # are passed through, or left out with --json) "
+	               "and write one per line");
 	auto Options = std::make_shared<FConvertOptions>();
 	Options->Pipeline.AddTo(*Command);
 	Command->add_option("color", Options->Channels, "R G B [A] (A defaults to 1); none: read standard input");
 	AddJsonFlag(*Command, Options->bJson);
+	CLI::Option* LineBuffered = Command->add_flag(
+	    "--line-buffered", Options->bLineBuffered,
+	    "on standard input: write each answer as soon as its line is read, for a program that reads the answers "
+	    "line by line (the default when standard input or output is a terminal)");
+	Command
+	    ->add_flag("--no-line-buffered", Options->bNoLineBuffered,
+	               "on standard input: write the answers in large blocks (the default for files and pipes)")
+	    ->excludes(LineBuffered);
 	Command->callback([Options] { Convert(*Options); });
 }
 

@@ -16,6 +16,8 @@ void AddJsonFlag(CLI::App& Command, bool& bJson)
 
 void WriteOut(std::string_view Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
+void FlushOut() { std::fflush(stdout); }
+
 std::string FormatColor(const Vesk::FLinearColor& Color)
 {
 	return FormatFloat(Color.R) + ' ' + FormatFloat(Color.G) + ' ' + FormatFloat(Color.B) + ' ' + FormatFloat(Color.A);

@@ -25,6 +25,10 @@ void AddJsonFlag(CLI::App& Command, bool& bJson);
 /// once at the end.
 void WriteOut(std::string_view Text);
 
+/// Sends what WriteOut has buffered to standard output now (write errors
+/// are still reported once, at the end).
+void FlushOut();
+
 /// "R G B A" with %.9g each, no newline.
 std::string FormatColor(const Vesk::FLinearColor& Color);
 /// Four lines of four %.17g numbers.

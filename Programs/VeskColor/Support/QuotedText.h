@@ -12,7 +12,8 @@ namespace Vesk::ColorTool
 inline constexpr std::size_t MaxQuotedBytes = 80;
 
 /// Token in single quotes, safe to print on a terminal in one line: control
-/// bytes (below 0x20, and 0x7F) are written as \xNN, a backslash as \\, and
+/// bytes (below 0x20, and 0x7F) and bytes that are not well-formed UTF-8
+/// are written as \xNN, a backslash as \\, and
 /// a token longer than MaxQuotedBytes is cut after that many bytes and ends
 /// in "..." after the closing quote ("'abc...'..." never passes for input).
 /// A multi-byte UTF-8 character is never cut in the middle.
