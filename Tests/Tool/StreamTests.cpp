@@ -227,17 +227,18 @@ public:
 		}
 	}
 
-	/// Closes the tool's input and waits for it; its exit status.
+	/// Ends the tool's input and waits for it; its exit status.
 	int Finish()
 	{
-		if (In >= 0)
+		// A terminal ends its input with the end-of-file character, and is
+		// closed only once the tool has read it: closing it first is a
+		// hang-up, a read error for the tool.
+		if (In >= 0 && bTerminal)
 		{
-			// A terminal ends its input with the end-of-file character
-			// (closing it is a hang-up, a read error for the tool).
-			if (bTerminal)
-			{
-				Send("\x04");
-			}
+			Send("\x04");
+		}
+		else if (In >= 0)
+		{
 			::close(In);
 			In = -1;
 		}
@@ -249,6 +250,11 @@ public:
 			}
 			Child = -1;
 			ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+		}
+		if (In >= 0)
+		{
+			::close(In);
+			In = -1;
 		}
 		return ExitCode;
 	}

@@ -120,14 +120,11 @@ constexpr TAlias<EColorSpace> GamutAliases[] = {
 
 // LogC without a generation is LogC3 in the tools that predate LogC4.
 constexpr TAlias<EEncoding> EncodingAliases[] = {
-    {EEncoding::ST2084, "PQ"},           {EEncoding::ST2084, "SMPTE ST 2084"},
-    {EEncoding::Gamma22, "Gamma2.2"},    {EEncoding::BT1886, "Rec.1886"},     {EEncoding::Gamma26, "Gamma2.6"},
-    {EEncoding::RedLog, "REDlogFilm"},   {EEncoding::RedLog3G10, "Log3G10"},
-    {EEncoding::SonySLog1, "S-Log"},     {EEncoding::SonySLog1, "S-Log1"},
-    {EEncoding::SonySLog2, "S-Log2"},    {EEncoding::SonySLog3, "S-Log3"},
-    {EEncoding::ArriLogC3, "LogC3"},     {EEncoding::ArriLogC3, "LogC"},
-    {EEncoding::CanonLog, "C-Log"},      {EEncoding::GoProProtune, "Protune"},
-    {EEncoding::PanasonicVLog, "V-Log"},
+    {EEncoding::ST2084, "PQ"},        {EEncoding::ST2084, "SMPTE ST 2084"}, {EEncoding::Gamma22, "Gamma2.2"},
+    {EEncoding::BT1886, "Rec.1886"},  {EEncoding::Gamma26, "Gamma2.6"},     {EEncoding::RedLog3G10, "Log3G10"},
+    {EEncoding::SonySLog1, "S-Log"},  {EEncoding::SonySLog1, "S-Log1"},     {EEncoding::SonySLog2, "S-Log2"},
+    {EEncoding::SonySLog3, "S-Log3"}, {EEncoding::ArriLogC3, "LogC3"},      {EEncoding::ArriLogC3, "LogC"},
+    {EEncoding::CanonLog, "C-Log"},   {EEncoding::GoProProtune, "Protune"}, {EEncoding::PanasonicVLog, "V-Log"},
 };
 
 // Punctuation that a name may carry or not: "S-Log3" is "SLog3".
