@@ -404,6 +404,8 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	     2,
 	     "unknown color space '" + std::string(80, 'x') + "'... for --to"},
 	    {{"convert", "--to", "Rec\x1b[2J\n709", "1", "2", "3"}, 2, "unknown color space 'Rec\\x1B[2J\\x0A709' for"},
+	    // Well-formed UTF-8 as it is, anything else as bytes.
+	    {{"encode", "SRGB", "0.5", "\xC3\xA9\xFF\xC3"}, 2, "malformed number '\xC3\xA9\\xFF\\xC3' for VALUE 2"},
 	    {{"matrix", "--to", "SRGB", "--adapt", "VonKries"},
 	     2,
 	     "unknown adaptation method 'VonKries' for --adapt (valid: None, Bradford, CAT02)"},
