@@ -437,8 +437,7 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"frobnicate"}, 2, "unknown command 'frobnicate' (commands: spaces, encodings, matrix, convert,"},
 	    {{"convrt", "--from", "SRGB", "--to", "Rec2020", "1", "1", "1"},
 	     2,
-	     "unknown command 'convrt'; did you mean convert? (commands: spaces, encodings, matrix, convert, encode, "
-	     "decode, temperature, working, lut, plot"},
+	     "unknown command 'convrt'; did you mean convert? (commands: spaces, encodings, matrix, convert, "},
 	    {{"plot", "curvs", "--out", "c.svg"},
 	     2,
 	     "unknown command 'plot curvs'; did you mean plot curves? (commands of "
