@@ -11,8 +11,10 @@
 
 #include "ColorManagementVersion.h"
 #include "Commands/Commands.h"
+#include "Logging/LogOutput.h"
 #include "Pipeline/Names.h"
-#include "Support/QuotedText.h"
+#include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace
@@ -78,7 +80,7 @@ void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Argume
 			// missing command is reported after parsing, where --version counts).
 			if (Current != &Program && !Names.empty() && Word != "--help" && Word != "-h")
 			{
-				throw FToolError("missing command after " + QuoteToken(Path) + " (" + JoinNames(Names) + ')');
+				throw FToolError("missing command after " + QuoteField(Path) + " (" + JoinNames(Names) + ')');
 			}
 			return;
 		}
@@ -91,7 +93,7 @@ void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Argume
 				return;
 			}
 			std::string Message =
-			    "unknown command " + QuoteToken(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
+			    "unknown command " + QuoteField(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
 			std::string Suggestions;
 			for (const std::string& Name : SuggestNames(Word, Names))
 			{
@@ -109,6 +111,18 @@ void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Argume
 	}
 }
 
+}  // namespace
+
+namespace
+{
+// The libraries' log lines (the one warning of a configuration file that
+// could not be read) as the tool's own messages.
+void ReportLogLine(const Vesk::FLogLine& Line)
+{
+	const bool bWarning = Line.Verbosity == Vesk::ELogVerbosity::Warning;
+	std::fprintf(stderr, "vesk-color: %s%s\n", bWarning ? "warning: " : "",
+	             Vesk::ColorTool::SafeMessage(Line.Message).c_str());
+}
 }  // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -142,53 +156,63 @@ int main(int ArgumentCount, char** Arguments)
 	                             " (ColorManagement library " + Vesk::Color::GetLibraryVersion() + ")",
 	                         "print the versions of the tool and of the library it runs with, and exit");
 
-	// Output goes through one large buffer and is flushed once, at exit.
+	// Output goes through one large buffer; every write of it is checked
+	// (Support/Output.h).
 	static char OutputBuffer[1 << 16];
 	std::setvbuf(stdout, OutputBuffer, _IOFBF, sizeof(OutputBuffer));
+
+	// A message may carry pieces of the command line (the parser's own
+	// messages do): written as one line, without control bytes.
+	const auto Report = [](const char* Message)
+	{ std::fprintf(stderr, "vesk-color: %s\n", SafeMessage(Message).c_str()); };
+
+	Vesk::SetLogSink(&ReportLogLine);
 
 	int Status = 0;
 	try
 	{
-		CheckCommandWords(Program, ArgumentCount, Arguments);
-		Program.parse(ArgumentCount, Arguments);
-		if (Program.get_subcommands().empty())
+		try
 		{
-			throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			CheckCommandWords(Program, ArgumentCount, Arguments);
+			Program.parse(ArgumentCount, Arguments);
+			if (Program.get_subcommands().empty())
+			{
+				throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			}
 		}
-	}
-	catch (const CLI::CallForHelp&)
-	{
-		std::fputs(Program.help().c_str(), stdout);
-	}
-	catch (const CLI::CallForAllHelp&)
-	{
-		std::fputs(Program.help("", CLI::AppFormatMode::All).c_str(), stdout);
-	}
-	catch (const CLI::CallForVersion& Version)
-	{
-		std::fputs((std::string(Version.what()) + '\n').c_str(), stdout);
-	}
-	catch (const CLI::ParseError& Error)
-	{
-		// The parser's messages are one line; the hint to --help stays off.
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
-		Status = ExitUsage;
+		catch (const CLI::CallForHelp&)
+		{
+			WriteOut(Program.help());
+		}
+		catch (const CLI::CallForAllHelp&)
+		{
+			WriteOut(Program.help("", CLI::AppFormatMode::All));
+		}
+		catch (const CLI::CallForVersion& Version)
+		{
+			WriteOut(std::string(Version.what()) + '\n');
+		}
+		catch (const CLI::ParseError& Error)
+		{
+			// The parser's messages are one line; the hint to --help stays off.
+			Report(Error.what());
+			Status = ExitUsage;
+		}
+		FlushOut();
 	}
 	catch (const FToolError& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = Error.ExitCode;
 	}
 	catch (const std::exception& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = ExitFailure;
 	}
-
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+	if (Status == 0 && HasOutputFailed())
 	{
-		std::fprintf(stderr, "vesk-color: cannot write standard output: %s\n", std::strerror(errno));
-		return ExitFailure;
+		Status = ExitFailure;
 	}
 	return Status;
 }

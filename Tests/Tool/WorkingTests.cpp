@@ -149,17 +149,18 @@ TEST(ToolWorking, WithoutAUsableConfigurationItIsSRGB)
 	EXPECT_EQ(Quiet.Err, "");
 
 	// VESK_ENGINE_INI naming a file that is not there: the library's
-	// behaviour (sRGB) with a warning; commands that do not use the working
-	// space say nothing.
+	// behaviour (sRGB) with its one warning line; commands that do not use
+	// the working space say nothing.
 	const FRunResult Missing = RunTool({"working"}, "", {"VESK_ENGINE_INI=/nonexistent-folder/Engine.ini"});
 	EXPECT_EQ(Missing.ExitCode, 0) << Missing.Err;
 	EXPECT_EQ(Missing.Out, Srgb);
-	EXPECT_EQ(Missing.Err, "vesk-color: warning: VESK_ENGINE_INI names '/nonexistent-folder/Engine.ini', which cannot "
-	                       "be read (No such file or directory); the working color space is sRGB\n");
+	EXPECT_EQ(Missing.Err,
+	          "vesk-color: warning: Configuration file \"/nonexistent-folder/Engine.ini\" not read (cannot "
+	          "open: No such file or directory); its keys are all absent.\n");
 	EXPECT_EQ(RunTool({"spaces"}, "", {"VESK_ENGINE_INI=/nonexistent-folder/Engine.ini"}).Err, "");
 	EXPECT_EQ(RunTool({"working"}, "", {"VESK_ENGINE_INI=" + Scratch.GetPath()}).Err,
-	          "vesk-color: warning: VESK_ENGINE_INI names '" + Scratch.GetPath() +
-	              "', which cannot be read (it is a folder); the working color space is sRGB\n");
+	          "vesk-color: warning: Configuration file \"" + Scratch.GetPath() +
+	              "\" not read (not a regular file); its keys are all absent.\n");
 
 	// Chromaticities that are sRGB's give the sRGB flag by the library's test.
 	const std::string SrgbIni = Scratch.PathOf("Srgb.ini");
@@ -172,7 +173,10 @@ TEST(ToolWorking, AnUnreadableConfigFileIsAnError)
 	const FRunResult Result = RunTool({"working", "--config", "/nonexistent-folder/Engine.ini"});
 	EXPECT_EQ(Result.ExitCode, 1);
 	EXPECT_EQ(Result.Out, "");
-	EXPECT_NE(Result.Err.find("cannot read '/nonexistent-folder/Engine.ini'"), std::string::npos) << Result.Err;
+	EXPECT_NE(Result.Err.find("configuration file '/nonexistent-folder/Engine.ini' not read (cannot open: No such file "
+	                          "or directory)"),
+	          std::string::npos)
+	    << Result.Err;
 	EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1);
 }
 

@@ -15,7 +15,7 @@
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
-#include "Support/QuotedText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -58,8 +58,8 @@ struct FPlotOutput
 		}
 		if (Extension != ".svg")
 		{
-			throw FToolError("--out " + QuoteToken(OutPath) + ": plot writes SVG only, not " +
-			                 QuoteToken(Leaf.substr(Dot)) + " (name the file .svg; rsvg-convert makes a PNG of it)");
+			throw FToolError("--out " + QuoteField(OutPath) + ": plot writes SVG only, not " +
+			                 QuoteField(Leaf.substr(Dot)) + " (name the file .svg; rsvg-convert makes a PNG of it)");
 		}
 	}
 
@@ -116,15 +116,15 @@ void PlotCurves(const FCurvesOptions& Options)
 	Plot.PqNitsPerUnit = static_cast<double>(ParseFloatArgument(Options.Nits, "--nits"));
 	if (!(Plot.LinearMax > 0.0) || !std::isfinite(Plot.LinearMax))
 	{
-		throw FToolError("--max must be a positive finite number, got " + QuoteToken(Options.LinearMax));
+		throw FToolError("--max must be a positive finite number, got " + QuoteField(Options.LinearMax));
 	}
 	if (!(Plot.PqNitsPerUnit > 0.0) || !std::isfinite(Plot.PqNitsPerUnit))
 	{
-		throw FToolError("--nits must be a positive finite number, got " + QuoteToken(Options.Nits));
+		throw FToolError("--nits must be a positive finite number, got " + QuoteField(Options.Nits));
 	}
 	if (Plot.bLogarithmic && !(std::log2(Plot.LinearMax / 0.18) > Plot.MinStops + 1.0))
 	{
-		throw FToolError("--max " + QuoteToken(Options.LinearMax) +
+		throw FToolError("--max " + QuoteField(Options.LinearMax) +
 		                 " with --log: the axis starts 10 stops below 0.18, "
 		                 "so --max must be above 0.00035");
 	}

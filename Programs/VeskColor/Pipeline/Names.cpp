@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/QuotedText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -309,7 +309,7 @@ std::vector<const char*> ListAliases(std::span<const TAlias<EnumType>> Aliases, 
                                    std::string_view Kind, std::string_view Text, std::string_view Option,
                                    std::string_view ListCommand)
 {
-	std::string Message = "unknown " + std::string(Kind) + ' ' + QuoteToken(Text) + " for " + std::string(Option);
+	std::string Message = "unknown " + std::string(Kind) + ' ' + QuoteField(Text) + " for " + std::string(Option);
 	std::vector<std::string> Texts;
 	for (const FSpelling& Spelling : Spellings)
 	{

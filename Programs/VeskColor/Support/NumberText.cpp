@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Support/QuotedText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -97,7 +97,7 @@ float ParseFloatArgument(std::string_view Text, std::string_view What)
 	const std::optional<float> Value = ParseFloat(Text);
 	if (!Value)
 	{
-		throw FToolError("malformed number " + QuoteToken(Text) + " for " + std::string(What));
+		throw FToolError("malformed number " + QuoteField(Text) + " for " + std::string(What));
 	}
 	return *Value;
 }
