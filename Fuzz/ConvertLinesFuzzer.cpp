@@ -2,8 +2,8 @@
 // cut into read blocks three ways (whole, a byte at a time, and at
 // boundaries taken from the input). Every way gives the same output and the
 // same error; each line before the error gives exactly one output line (with
-// JSON, blank and comment lines none); a
-// line over the limit (64 bytes here) is the error, whatever the cut.
+// JSON, blank and comment lines none); a line over the limit (64 bytes here)
+// is the error, whatever the cut.
 #include <cstdint>
 #include <string>
 #include <vector>
