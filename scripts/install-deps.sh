@@ -12,6 +12,7 @@ PACKAGES=(
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)

@@ -2,6 +2,7 @@
 // every color read from standard input, one per line.
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -29,10 +30,14 @@ struct FConvertOptions
 	FPipelineOptions Pipeline;
 	std::vector<std::string> Channels;
 	bool bJson = false;
+	// Neither: chosen by whether standard input or output is a terminal.
+	bool bLineBuffered = false;
+	bool bNoLineBuffered = false;
 };
 
 // The lines read since the last flush: their colors go through the
-// conversion in one span call, then every line is written in input order.
+// conversion in one span call, then every line gives its output in input
+// order.
 class FLineBatch
 {
 public:
@@ -59,7 +64,7 @@ public:
 
 	bool IsFull() const { return Kinds.size() >= FlushLines; }
 
-	/// Converts the colors held and appends every line held to Out.
+	/// Converts the colors held and appends the output of every line held.
 	void Flush(std::string& Out)
 	{
 		Conversion.Apply(Colors, Colors);
@@ -70,7 +75,7 @@ public:
 			if (Kind == EColorLineKind::Color)
 				AppendColorLine(Out, Colors[NextColor++], bJson);
 			else
-				AppendPassedLine(Out, Kind == EColorLineKind::Comment ? Comments[NextComment++] : "", Kind);
+				AppendPassedLine(Out, Kind == EColorLineKind::Comment ? Comments[NextComment++] : "", Kind, bJson);
 		}
 		Kinds.clear();
 		Colors.clear();
@@ -87,11 +92,15 @@ private:
 
 // Standard input a line at a time (Support/LineReader.h: linear, bounded),
 // each line giving one output line; the colors go through the conversion a
-// batch of lines at a time, and the output goes out in large blocks, each
-// write checked, so a closed pipe or a full disk ends the run at the first
-// failed write. The lines converted before a bad line are written before its
-// error is reported.
-void ConvertStream(const Color::FColorConversion& Conversion, bool bJson)
+// batch of lines at a time (at most FlushLines, and whatever has been read
+// before each read), and the output goes out in large blocks, each write
+// checked, so a closed pipe or a full disk ends the run at the first failed
+// write. The lines converted before a bad line are written before its error
+// is reported. Line buffered, the answers to every whole line read so far
+// are written out before the next read waits, so that a program that writes
+// one line and reads its answer gets it. A byte-order mark before the first
+// line is skipped.
+void ConvertStream(const Color::FColorConversion& Conversion, bool bJson, bool bLineBuffered)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Out;
@@ -109,13 +118,30 @@ void ConvertStream(const Color::FColorConversion& Conversion, bool bJson)
 	FLineReader Reader(
 	    [&](std::string_view Line, long long LineNumber)
 	    {
+		    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+		    if (LineNumber == 1 && Line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+		    {
+			    Line.remove_prefix(ByteOrderMark.size());
+		    }
 		    Batch.Add(Line, LineNumber);
 		    if (Batch.IsFull())
+		    {
 			    Flush();
+		    }
 	    });
 	try
 	{
-		ReadLines(0, Reader);
+		ReadLines(0, Reader,
+		          [&]
+		          {
+			          Flush();
+			          if (bLineBuffered && !Out.empty())
+			          {
+				          WriteOut(Out);
+				          Out.clear();
+				          FlushOut();
+			          }
+		          });
 	}
 	catch (const FToolError&)
 	{
@@ -146,7 +172,10 @@ void Convert(const FConvertOptions& Options)
 	const Color::FColorConversion Conversion = Options.Pipeline.MakeConversion();
 	if (Count == 0)
 	{
-		ConvertStream(Conversion, Options.bJson);
+		const bool bLineBuffered =
+		    Options.bLineBuffered ||
+		    (!Options.bNoLineBuffered && (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0));
+		ConvertStream(Conversion, Options.bJson, bLineBuffered);
 		return;
 	}
 	std::string Out;
@@ -161,11 +190,20 @@ void AddConvertCommand(CLI::App& Program)
 	CLI::App* Command = Program.add_subcommand(
 	    "convert", "Decode a color, carry it from one color space to another and encode it. With no color "
 	               "arguments, read one color per line from standard input (R G B [A], separated by spaces, tabs "
-	               "or commas; blank lines and lines starting with # are passed through) and write one per line");
+	               "or commas; blank lines and lines starting with # are passed through, or left out with --json) "
+	               "and write one per line");
 	auto Options = std::make_shared<FConvertOptions>();
 	Options->Pipeline.AddTo(*Command);
 	Command->add_option("color", Options->Channels, "R G B [A] (A defaults to 1); none: read standard input");
 	AddJsonFlag(*Command, Options->bJson);
+	CLI::Option* LineBuffered = Command->add_flag(
+	    "--line-buffered", Options->bLineBuffered,
+	    "on standard input: write each answer as soon as its line is read, for a program that reads the answers "
+	    "line by line (the default when standard input or output is a terminal)");
+	Command
+	    ->add_flag("--no-line-buffered", Options->bNoLineBuffered,
+	               "on standard input: write the answers in large blocks (the default for files and pipes)")
+	    ->excludes(LineBuffered);
 	Command->callback([Options] { Convert(*Options); });
 }
 

@@ -103,8 +103,12 @@ EColorLineKind ParseColorLine(std::string_view Line, long long LineNumber, FLine
 	return EColorLineKind::Color;
 }
 
-void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind)
+void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind, bool bJson)
 {
+	if (bJson)
+	{
+		return;
+	}
 	if (Kind == EColorLineKind::Comment)
 	{
 		Out.append(Line);
@@ -123,7 +127,7 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorF
 	}
 	else
 	{
-		AppendPassedLine(Out, Line, Kind);
+		AppendPassedLine(Out, Line, Kind, bJson);
 	}
 }
 

@@ -18,8 +18,8 @@ using FColorFunction = std::function<FLinearColor(const FLinearColor&)>;
 enum class EColorLineKind
 {
 	Color,    ///< R G B [A]
-	Blank,    ///< nothing but separators: written as an empty line
-	Comment,  ///< begins with '#' after separators: copied as it is
+	Blank,    ///< nothing but separators
+	Comment,  ///< begins with '#' after separators
 };
 
 /// Appends the color as one output line: "R G B A" in the shortest text
@@ -33,15 +33,16 @@ void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson);
 /// quoted as QuoteField does; Color is then left as it was.
 EColorLineKind ParseColorLine(std::string_view Line, long long LineNumber, FLinearColor& Color);
 
-/// Appends the output line of an input line that ParseColorLine did not
-/// read as a color: an empty line for a blank one, the line itself for a
-/// comment.
-void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind);
+/// Appends what a blank or comment line gives: an empty line for a blank
+/// one, the line itself for a comment, so that output lines match input
+/// lines; with bJson nothing, so that the output is one JSON document per
+/// color.
+void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind, bool bJson);
 
-/// Converts one input line into exactly one output line appended to Out,
-/// or throws as ParseColorLine does and leaves Out as it was: blank lines
-/// stay blank and lines that begin with '#' are copied, so that output lines
-/// match input lines.
+/// Converts one input line into what it gives in the output, appended to
+/// Out: the converted color as one line (AppendColorLine), or what
+/// AppendPassedLine gives for a blank or comment line; or throws as
+/// ParseColorLine does and leaves Out as it was.
 void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorFunction& Convert, bool bJson,
                       std::string& Out);
 
