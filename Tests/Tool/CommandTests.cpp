@@ -331,7 +331,7 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"temperature", "3200", "--space", "XYZ"}, 2, "unknown color space 'XYZ' for --space"},
 	    {{"matrix", "--from", "SRGB"}, 2, "--to is required"},
 	    {{"matrix", "--space", "SRGB", "--to", "Rec2020"}, 2, "--space cannot be combined with --to"},
-	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"}, 2, "--size 1 is out of range (2 to 129)"},
+	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"}, 2, "--size 1 is out of range for a 3D LUT (2 to 129)"},
 	    {{"lut", "--to", "Rec2020", "--size", "abc", "--out", "x.cube"}, 2, "--size"},
 	    {{"lut", "--to", "Rec2020", "--out", "/nonexistent-folder/x.cube"},
 	     1,

@@ -1,5 +1,6 @@
 // lut: the baked .cube file, read back by a reader written here from the
 // format's description, holds Apply + encode at every lattice point.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 		EChromaticAdaptationMethod Method;
 		EEncoding DecodeWith, EncodeWith;
 		int Size;
+		bool bClampNegative;  // the linear values the encode sees
 		std::vector<std::string> Arguments;
 	};
 	const FCase Cases[] = {
@@ -98,13 +100,16 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 	     EEncoding::SRGB,
 	     EEncoding::SonySLog3,
 	     9,
-	     {"lut", "--from", "SRGB", "--to", "AcesAP1", "--decode", "SRGB", "--encode", "SonySLog3", "--size", "9"}},
+	     false,
+	     {"lut", "--clamp", "none", "--from", "SRGB", "--to", "AcesAP1", "--decode", "SRGB", "--encode", "SonySLog3",
+	      "--size", "9"}},
 	    {EColorSpace::ArriWideGamut,
 	     EColorSpace::Rec2020,
 	     EChromaticAdaptationMethod::CAT02,
 	     EEncoding::ArriLogC3,
 	     EEncoding::ST2084,
 	     17,
+	     true,
 	     {"lut", "--from", "arriwidegamut", "--to", "rec2020", "--adapt", "cat02", "--decode", "arrilogc3", "--encode",
 	      "st2084", "--size", "17"}},
 	    {EColorSpace::SRGB,
@@ -113,6 +118,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 	     EEncoding::Linear,
 	     EEncoding::Linear,
 	     2,
+	     true,
 	     {"lut", "--to", "P3DCI", "--adapt", "None", "--size", "2"}},
 	};
 	FScratchFolder Scratch;
@@ -146,12 +152,15 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 				{
 					const FLinearColor Input(static_cast<float>(R) / Last, static_cast<float>(G) / Last,
 					                         static_cast<float>(B) / Last, 1.0f);
-					const FLinearColor Want = Encode(Case.EncodeWith, Transform.Apply(Decode(Case.DecodeWith, Input)));
+					FLinearColor Linear = Transform.Apply(Decode(Case.DecodeWith, Input));
+					if (Case.bClampNegative)
+					{
+						Linear = {std::max(Linear.R, 0.0f), std::max(Linear.G, 0.0f), std::max(Linear.B, 0.0f), 1.0f};
+					}
+					const FLinearColor Want = Encode(Case.EncodeWith, Linear);
 					const FLinearColor& Got = Cube.Entries[Index];
-					// Bits equal, or both NaN (PQ of a negative linear value):
-					// the text of a NaN keeps its sign only.
-					auto Same = [](float A, float B)
-					{ return std::memcmp(&A, &B, 4) == 0 || (std::isnan(A) && std::isnan(B)); };
+					EXPECT_TRUE(std::isfinite(Got.R) && std::isfinite(Got.G) && std::isfinite(Got.B));
+					auto Same = [](float A, float B) { return std::memcmp(&A, &B, 4) == 0; };
 					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
@@ -184,11 +193,11 @@ TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 	// The target is an existing folder: the rename over it fails after the
 	// temporary file was written. The temporary file must be gone and the
 	// folder untouched.
-	::mkdir(Scratch.File("taken").c_str(), 0755);
-	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.File("taken")});
+	::mkdir(Scratch.File("taken.cube").c_str(), 0755);
+	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.File("taken.cube")});
 	EXPECT_EQ(Result.ExitCode, 1);
-	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.File("taken") + "'"), std::string::npos) << Result.Err;
-	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"taken"});
+	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.File("taken.cube") + "'"), std::string::npos) << Result.Err;
+	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"taken.cube"});
 
 	// A failing command keeps an existing output file as it was.
 	WriteFile(Scratch.File("old.cube"), "previous contents\n");
@@ -206,5 +215,5 @@ TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 	};
 	ASSERT_EQ(::stat(Scratch.File("old.cube").c_str(), &Info), 0);
 	EXPECT_EQ(Info.st_mode & 0044, 0044u) << "group and others can read it under the usual umask";
-	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken"}));
+	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken.cube"}));
 }
