@@ -161,7 +161,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 					const FLinearColor Want = Encode(Case.EncodeWith, Linear);
 					const FLinearColor& Got = Cube.Entries[Index];
 					EXPECT_TRUE(std::isfinite(Got.R) && std::isfinite(Got.G) && std::isfinite(Got.B));
-					auto Same = [](float A, float B) { return std::memcmp(&A, &B, 4) == 0; };
+					auto Same = [](float X, float Y) { return std::memcmp(&X, &Y, 4) == 0; };
 					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
