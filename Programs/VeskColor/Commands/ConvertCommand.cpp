@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
+#include "Pipeline/CodeValues.h"
 #include "Pipeline/ColorPipeline.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
@@ -29,31 +31,64 @@ struct FConvertOptions
 {
 	FPipelineOptions Pipeline;
 	std::vector<std::string> Channels;
+	FCodeValueOptions Forms;
 	bool bJson = false;
 };
 
-void AppendColor(std::string& Out, const FLinearColor& Color, bool bJson)
+// Where is "line N" on standard input, empty for the arguments; it names
+// the color in an error.
+void AppendColor(std::string& Out, const FLinearColor& Color, bool bJson, const FCodeValues& Codes,
+                 const std::string& Where, int ExitCode)
 {
+	auto What = [&](int Channel) { return (Where.empty() ? "" : Where + ": ") + ChannelNames[Channel]; };
+	const float Channels[4] = {Color.R, Color.G, Color.B, Color.A};
+	if (Codes.IsHexOutput())
+	{
+		const std::string Hex = Codes.FormatHex(Color, Where.empty() ? std::string("the color") : Where, ExitCode);
+		if (bJson)
+		{
+			FJsonWriter Json;
+			Json.BeginObject().Key("hex").String(Hex).EndObject();
+			Out += Json.GetText();
+		}
+		else
+		{
+			Out += Hex;
+		}
+		Out += '\n';
+		return;
+	}
 	if (bJson)
 	{
+		static constexpr const char* Keys[4] = {"r", "g", "b", "a"};
 		FJsonWriter Json;
-		Json.BeginObject().Key("r").Float(Color.R).Key("g").Float(Color.G).Key("b").Float(Color.B).Key("a").Float(
-		    Color.A);
+		Json.BeginObject();
+		for (int Channel = 0; Channel < 4; ++Channel)
+		{
+			Json.Key(Keys[Channel]);
+			if (Codes.HasOutCodes())
+			{
+				Json.Integer(Codes.ToOutCode(Channels[Channel], What(Channel), ExitCode));
+			}
+			else
+			{
+				Json.Float(Channels[Channel]);
+			}
+		}
 		Json.EndObject();
 		Out += Json.GetText();
 		Out += '\n';
 		return;
 	}
-	char Line[4 * (MaxNumberText + 1)];
-	char* End = AppendFloat(Line, Color.R);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.G);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.B);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.A);
-	*End++ = '\n';
-	Out.append(Line, End);
+	for (int Channel = 0; Channel < 4; ++Channel)
+	{
+		if (Channel != 0)
+		{
+			Out += ' ';
+		}
+		Codes.AppendValue(Out, Channels[Channel], What(Channel), ExitCode);
+	}
+	Out += '\n';
 }
 
 bool IsSeparator(char Character)
@@ -64,7 +99,7 @@ bool IsSeparator(char Character)
 // Converts one line of standard input into Out. Blank lines stay blank and
 // lines that begin with '#' are copied, so that output lines match input lines.
 void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeline& Pipeline, bool bJson,
-                 std::string& Out)
+                 const FCodeValues& Codes, std::string& Out)
 {
 	std::size_t Start = 0;
 	while (Start < Line.size() && IsSeparator(Line[Start]))
@@ -75,6 +110,28 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 	{
 		Out += '\n';
 		return;
+	}
+	const std::string Where = "line " + std::to_string(LineNumber);
+	std::size_t TokenEnd = Start;
+	while (TokenEnd < Line.size() && !IsSeparator(Line[TokenEnd]))
+	{
+		++TokenEnd;
+	}
+	std::size_t Rest = TokenEnd;
+	while (Rest < Line.size() && IsSeparator(Line[Rest]))
+	{
+		++Rest;
+	}
+	// A line that is one hex color is a color, any other line that begins
+	// with '#' a comment.
+	if (Rest == Line.size())
+	{
+		if (const std::optional<FLinearColor> Hex =
+		        Codes.ReadHex(Line.substr(Start, TokenEnd - Start), Where, ExitFailure))
+		{
+			AppendColor(Out, Pipeline.Run(*Hex), bJson, Codes, Where, ExitFailure);
+			return;
+		}
 	}
 	if (Line[Start] == '#')
 	{
@@ -99,14 +156,8 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 			                 ExitFailure);
 		}
 		const std::string_view Field = Line.substr(Position, FieldEnd - Position);
-		const std::optional<float> Value = ParseFloat(Field);
-		if (!Value)
-		{
-			throw FToolError("line " + std::to_string(LineNumber) + ": malformed number '" + std::string(Field) +
-			                     "' for " + ChannelNames[Count],
-			                 ExitFailure);
-		}
-		Values[Count++] = *Value;
+		Values[Count] = Codes.ReadValue(Field, Where, ChannelNames[Count], ExitFailure);
+		++Count;
 		Position = FieldEnd;
 		while (Position < Line.size() && IsSeparator(Line[Position]))
 		{
@@ -119,12 +170,13 @@ void ConvertLine(std::string_view Line, long long LineNumber, const FColorPipeli
 		                     (Count == 1 ? " number" : " numbers"),
 		                 ExitFailure);
 	}
-	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson);
+	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson, Codes, Where,
+	            ExitFailure);
 }
 
 // Reads standard input in large blocks and writes the results in large
 // blocks: no flush per line, so the command keeps up in a pipe.
-void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
+void ConvertStream(const FColorPipeline& Pipeline, bool bJson, const FCodeValues& Codes)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Pending;
@@ -144,7 +196,7 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 				break;
 			}
 			ConvertLine(std::string_view(Pending).substr(LineStart, NewLine - LineStart), ++LineNumber, Pipeline, bJson,
-			            Out);
+			            Codes, Out);
 			LineStart = NewLine + 1;
 			if (Out.size() >= BlockSize)
 			{
@@ -155,7 +207,7 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 		Pending.erase(0, LineStart);
 		if (bAll && !Pending.empty())
 		{
-			ConvertLine(Pending, ++LineNumber, Pipeline, bJson, Out);
+			ConvertLine(Pending, ++LineNumber, Pipeline, bJson, Codes, Out);
 			Pending.clear();
 		}
 	};
@@ -189,25 +241,42 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson)
 
 void Convert(const FConvertOptions& Options)
 {
+	const FCodeValues Codes(Options.Forms);
 	const std::size_t Count = Options.Channels.size();
-	if (Count != 0 && Count != 3 && Count != 4)
+	std::optional<FLinearColor> Hex;
+	if (Count == 1)
 	{
-		throw FToolError("convert takes R G B [A] (3 or 4 numbers), or none to read standard input; got " +
-		                 std::to_string(Count));
+		Hex = Codes.ReadHex(Options.Channels[0], "the color", ExitUsage);
+	}
+	if (Count != 0 && Count != 3 && Count != 4 && !Hex)
+	{
+		throw FToolError("convert takes R G B [A] (3 or 4 numbers), #RRGGBB[AA], or none to read standard input; got " +
+		                 std::to_string(Count) + (Count == 1 ? " value" : " values"));
 	}
 	float Values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-	for (std::size_t Index = 0; Index < Count; ++Index)
+	if (Hex)
 	{
-		Values[Index] = ParseFloatArgument(Options.Channels[Index], ChannelNames[Index]);
+		Values[0] = Hex->R;
+		Values[1] = Hex->G;
+		Values[2] = Hex->B;
+		Values[3] = Hex->A;
+	}
+	else
+	{
+		for (std::size_t Index = 0; Index < Count; ++Index)
+		{
+			Values[Index] = Codes.ReadValue(Options.Channels[Index], "", ChannelNames[Index], ExitUsage);
+		}
 	}
 	const FColorPipeline Pipeline(Options.Pipeline);
 	if (Count == 0)
 	{
-		ConvertStream(Pipeline, Options.bJson);
+		ConvertStream(Pipeline, Options.bJson, Codes);
 		return;
 	}
 	std::string Out;
-	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson);
+	AppendColor(Out, Pipeline.Run(FLinearColor(Values[0], Values[1], Values[2], Values[3])), Options.bJson, Codes,
+	            std::string(), ExitFailure);
 	WriteOut(Out);
 }
 
@@ -216,12 +285,16 @@ void Convert(const FConvertOptions& Options)
 void AddConvertCommand(CLI::App& Program)
 {
 	CLI::App* Command = Program.add_subcommand(
-	    "convert", "Decode a color, carry it from one color space to another and encode it. With no color "
-	               "arguments, read one color per line from standard input (R G B [A], separated by spaces, tabs "
-	               "or commas; blank lines and lines starting with # are passed through) and write one per line");
+	    "convert",
+	    "Decode a color, carry it from one color space to another and encode it. With no color "
+	    "arguments, read one color per line from standard input (R G B [A], separated by spaces, tabs "
+	    "or commas, or one #RRGGBB[AA]; blank lines and other lines starting with # are passed through) and write "
+	    "one per line");
 	auto Options = std::make_shared<FConvertOptions>();
-	Options->Pipeline.AddTo(*Command);
-	Command->add_option("color", Options->Channels, "R G B [A] (A defaults to 1); none: read standard input");
+	Options->Pipeline.AddTo(*Command, EClampPolicy::None);
+	Command->add_option("color", Options->Channels,
+	                    "R G B [A] (A defaults to 1), or #RRGGBB[AA] (8-bit codes); none: read standard input");
+	Options->Forms.AddTo(*Command, true);
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options] { Convert(*Options); });
 }
