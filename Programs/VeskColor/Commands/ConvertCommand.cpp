@@ -248,6 +248,10 @@ void Convert(const FConvertOptions& Options)
 	{
 		Hex = Codes.ReadHex(Options.Channels[0], "the color", ExitUsage);
 	}
+	if (Count == 1 && !Hex && !Options.Channels[0].empty() && Options.Channels[0][0] == '#')
+	{
+		throw FToolError("malformed hex color '" + Options.Channels[0].substr(0, 80) + "' (#RRGGBB or #RRGGBBAA)");
+	}
 	if (Count != 0 && Count != 3 && Count != 4 && !Hex)
 	{
 		throw FToolError("convert takes R G B [A] (3 or 4 numbers), #RRGGBB[AA], or none to read standard input; got " +

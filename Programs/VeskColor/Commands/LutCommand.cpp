@@ -37,7 +37,7 @@ struct FLutOptions
 // in a format that holds one.
 bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipeline& Pipeline)
 {
-	bool b3D = !Pipeline.IsCurveAlone() || Format == ELutFormat::Spi3d;
+	bool b3D = Format == ELutFormat::Spi1d ? false : !Pipeline.IsCurveAlone() || Format == ELutFormat::Spi3d;
 	if (!Options.Dimension.empty())
 	{
 		if (Options.Dimension != "1d" && Options.Dimension != "1D" && Options.Dimension != "3d" &&
@@ -56,8 +56,7 @@ bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipelin
 	}
 	if (b3D && Format == ELutFormat::Spi1d)
 	{
-		throw FToolError(std::string(Pipeline.IsCurveAlone() ? "--dimension 3d" : "a chain between two color spaces") +
-		                 " needs a 3D LUT, which spi1d cannot hold (use .cube, .spi3d or .clf)");
+		throw FToolError("--dimension 3d needs a 3D LUT, which spi1d cannot hold (use .cube, .spi3d or .clf)");
 	}
 	if (!b3D && Format == ELutFormat::Spi3d)
 	{

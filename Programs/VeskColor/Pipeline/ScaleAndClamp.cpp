@@ -45,7 +45,7 @@ const char* FScaleClampOptions::NitsHelp()
 
 const char* FScaleClampOptions::ScaleHelp()
 {
-	return "linear values are multiplied by F after the decode and divided by F before the encode";
+	return "linear values are multiplied by F after the decode and divided by F before the encode (default 1)";
 }
 
 void FScaleClampOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy DefaultPolicy)
@@ -66,11 +66,12 @@ void FScaleClampOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy Defa
 		ClampName = GetName(DefaultPolicy);
 		Command
 		    .add_option("--clamp", ClampName,
-		                "before the encode: none (values as they are; a power curve gives NaN for negative values), "
-		                "negative (negative linear values to 0), range (linear values into the encode's domain, "
-		                "Decode(0) to Decode(1), and encoded values to [0, 1])")
-		    ->option_text("none|negative|range")
-		    ->capture_default_str();
+		                std::string("before the encode: none (values as they are; a power curve gives NaN for "
+		                            "negative values), negative (negative linear values to 0, as the OpenColorIO "
+		                            "tools do for power curves), range (linear values into the encode's domain, "
+		                            "Decode(0) to Decode(1), and encoded values to [0, 1]); default: ") +
+		                    GetName(DefaultPolicy))
+		    ->option_text("none|negative|range");
 	}
 }
 
