@@ -509,3 +509,175 @@ TEST(ToolLutInterop, DefaultClampGivesTheNumbersOfOciobakelut)
 		EXPECT_EQ(Mismatches, 0);
 	}
 }
+
+TEST(ToolLutInterop, ClfOperatorsEvaluateTheChainAtAnyInput)
+{
+	using enum EEncoding;
+	const auto Bradford = EChromaticAdaptationMethod::Bradford;
+	// Inputs below 0 and above 1 too: process nodes have no lattice. The
+	// last member of each case is here the largest difference allowed,
+	// relative to the larger of 1 and the value, about twice the measured
+	// one: the reader evaluates the same formulas in its own float
+	// arithmetic (its matrix in float, which the 1/2.4 power magnifies near
+	// 0: LogC3 6e-6), and derives the foot of the sRGB curve from the
+	// exponent and the offset (slope 12.923 for the curve's 12.92: 2.5e-4
+	// below linear 0.0031; S-Log3 to sRGB 4e-5).
+	const FChain Cases[] = {
+	    {"LogC3 to BT.1886",
+	     {"--from", "ArriWideGamut", "--to", "SRGB", "--decode", "ArriLogC3", "--encode", "BT1886"},
+	     EColorSpace::ArriWideGamut,
+	     EColorSpace::SRGB,
+	     Bradford,
+	     ArriLogC3,
+	     BT1886,
+	     EPolicy::Negative,
+	     0.0f,
+	     1.0f,
+	     -0.1f,
+	     1.2f,
+	     true,
+	     13,
+	     {},
+	     1.5e-5},
+	    {"S-Log3 to sRGB, range, scale 2",
+	     {"--from", "SonySGamut3", "--to", "Rec2020", "--decode", "SonySLog3", "--encode", "SRGB", "--clamp", "range",
+	      "--scale", "2"},
+	     EColorSpace::SonySGamut3,
+	     EColorSpace::Rec2020,
+	     Bradford,
+	     SonySLog3,
+	     SRGB,
+	     EPolicy::Range,
+	     0.0f,
+	     2.0f,
+	     -0.1f,
+	     1.2f,
+	     true,
+	     13,
+	     {},
+	     1e-4},
+	    // The linear foot of sRGB below 0: the reader derives the slope of
+	    // the foot from the exponent and the offset (12.923), the curve's
+	    // own is 12.92.
+	    {"linear ACEScg to sRGB, none",
+	     {"--from", "AcesAP1", "--to", "SRGB", "--encode", "SRGB", "--clamp", "none"},
+	     EColorSpace::AcesAP1,
+	     EColorSpace::SRGB,
+	     Bradford,
+	     Linear,
+	     SRGB,
+	     EPolicy::None,
+	     0.0f,
+	     1.0f,
+	     -0.1f,
+	     1.2f,
+	     true,
+	     13,
+	     {},
+	     5e-4},
+	    {"Cineon to gamma 2.6 curve, scale 0.5",
+	     {"--from", "P3DCI", "--to", "P3DCI", "--decode", "Cineon", "--encode", "Gamma26", "--scale", "0.5"},
+	     EColorSpace::P3DCI,
+	     EColorSpace::P3DCI,
+	     Bradford,
+	     Cineon,
+	     Gamma26,
+	     EPolicy::Negative,
+	     0.0f,
+	     0.5f,
+	     -0.1f,
+	     1.2f,
+	     false,
+	     65,
+	     {},
+	     1e-6},
+	    {"sRGB-encoded Rec.2020 to V-Log",
+	     {"--from", "Rec2020", "--to", "PanasonicVGamut", "--decode", "SRGB", "--encode", "PanasonicVLog"},
+	     EColorSpace::Rec2020,
+	     EColorSpace::PanasonicVGamut,
+	     Bradford,
+	     SRGB,
+	     PanasonicVLog,
+	     EPolicy::Negative,
+	     0.0f,
+	     1.0f,
+	     -0.1f,
+	     1.2f,
+	     true,
+	     13,
+	     {},
+	     3e-5},
+	};
+	FScratchFolder Scratch;
+	int FileNumber = 0;
+	for (const FChain& Chain : Cases)
+	{
+		SCOPED_TRACE(Chain.Name);
+		const std::string Path = Scratch.PathOf("ops" + std::to_string(++FileNumber) + ".clf");
+		std::vector<std::string> Arguments = {"lut", "--operators", "--out", Path};
+		Arguments.insert(Arguments.end(), Chain.Arguments.begin(), Chain.Arguments.end());
+		const FRunResult Result = RunTool(Arguments);
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const std::string Text = ReadFile(Path);
+		EXPECT_EQ(Text.find("<LUT"), std::string::npos) << "no table";
+
+		const FColorSpaceTransform Transform(FColorSpace(Chain.From), FColorSpace(Chain.To), Chain.Method);
+		std::vector<float> Rgb;
+		std::vector<FLinearColor> Want;
+		const int Size = Chain.Size;
+		const int Outer = Chain.b3D ? Size : 1;
+		for (int B = 0; B < Outer; ++B)
+		{
+			for (int G = 0; G < Outer; ++G)
+			{
+				for (int R = 0; R < Size; ++R)
+				{
+					const FLinearColor In = Chain.b3D
+					                            ? FLinearColor(Coordinate(Chain, R, Size), Coordinate(Chain, G, Size),
+					                                           Coordinate(Chain, B, Size), 1.0f)
+					                            : FLinearColor(Coordinate(Chain, R, Size), Coordinate(Chain, R, Size),
+					                                           Coordinate(Chain, R, Size), 1.0f);
+					Rgb.insert(Rgb.end(), {In.R, In.G, In.B});
+					Want.push_back(Reference(Chain, Transform, In));
+				}
+			}
+		}
+		ApplyAll(LoadLut(Path), Rgb);
+		int Mismatches = 0;
+		int Compared = 0;
+		double Worst = 0.0;
+		for (std::size_t Index = 0; Index < Want.size(); ++Index)
+		{
+			const float Expected[3] = {Want[Index].R, Want[Index].G, Want[Index].B};
+			for (int Channel = 0; Channel < 3; ++Channel)
+			{
+				if (!std::isfinite(Expected[Channel]))
+				{
+					continue;  // the library's NaN below 0; the reader's nodes clamp there
+				}
+				++Compared;
+				Worst = std::max(Worst, Difference(Rgb[Index * 3 + Channel], Expected[Channel]) /
+				                            std::max(1.0, std::abs(static_cast<double>(Expected[Channel]))));
+				const double Tolerance =
+				    Chain.MaxInterpolationError * std::max(1.0, std::abs(static_cast<double>(Expected[Channel])));
+				if (!(Difference(Rgb[Index * 3 + Channel], Expected[Channel]) <= Tolerance) && ++Mismatches <= 5)
+				{
+					ADD_FAILURE() << "point " << Index << " channel " << Channel << ": OpenColorIO "
+					              << Rgb[Index * 3 + Channel] << ", library " << Expected[Channel];
+				}
+			}
+		}
+		EXPECT_EQ(Mismatches, 0);
+		EXPECT_GT(Compared, static_cast<int>(Want.size()));
+		std::printf("%s: largest difference from the library %.3g\n", Chain.Name, Worst);
+	}
+
+	// A curve with no operator is named, and nothing is written.
+	const FRunResult Pq =
+	    RunTool({"lut", "--operators", "--to", "Rec2020", "--encode", "ST2084", "--out", Scratch.PathOf("pq.clf")});
+	EXPECT_EQ(Pq.ExitCode, 2);
+	EXPECT_NE(Pq.Err.find("no operator for ST2084"), std::string::npos) << Pq.Err;
+	const FRunResult Cube = RunTool({"lut", "--operators", "--to", "Rec2020", "--out", "-"});
+	EXPECT_EQ(Cube.ExitCode, 2);
+	EXPECT_NE(Cube.Err.find("it needs .clf"), std::string::npos) << Cube.Err;
+}

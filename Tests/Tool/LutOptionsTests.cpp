@@ -182,6 +182,8 @@ TEST(ToolLutOptions, JsonReportsWhatWasWritten)
 	const FRunResult Result = RunTool(
 	    {"lut", "--from", "SRGB", "--to", "SRGB", "--encode", "Gamma22", "--out", Scratch.PathOf("g.spi1d"), "--json"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-	EXPECT_EQ(Result.Out, "{\"out\":\"" + Scratch.PathOf("g.spi1d") +
-	                          "\",\"format\":\"spi1d\",\"dimension\":1,\"size\":4096,\"clamp\":\"negative\"}\n");
+	EXPECT_EQ(
+	    Result.Out,
+	    "{\"out\":\"" + Scratch.PathOf("g.spi1d") +
+	        "\",\"format\":\"spi1d\",\"operators\":false,\"dimension\":1,\"size\":4096,\"clamp\":\"negative\"}\n");
 }

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
+#include "Lut/ClfOperators.h"
 #include "Lut/LutBake.h"
 #include "Lut/LutFormat.h"
 #include "Pipeline/ColorPipeline.h"
@@ -30,6 +31,7 @@ struct FLutOptions
 	std::string Dimension;
 	std::vector<float> InputRange;
 	std::string OutPath;
+	bool bOperators = false;
 	bool bJson = false;
 };
 
@@ -87,6 +89,18 @@ FLutDomain ChooseDomain(const FLutOptions& Options, ELutFormat Format)
 	return Domain;
 }
 
+std::string WriteTable(const FLutTable& Table, ELutFormat Format, const FLutText& Text)
+{
+	switch (Format)
+	{
+	case ELutFormat::Cube: return WriteCube(Table, Text);
+	case ELutFormat::Spi3d: return WriteSpi3d(Table, Text);
+	case ELutFormat::Spi1d: return WriteSpi1d(Table, Text);
+	case ELutFormat::Clf: return WriteClf(Table, Text);
+	}
+	return {};
+}
+
 void RunLut(const FLutOptions& Options)
 {
 	const ELutFormat Format = ChooseLutFormat(Options.FormatName, Options.OutPath);
@@ -96,7 +110,19 @@ void RunLut(const FLutOptions& Options)
 		throw FToolError("--json and --out - both write to standard output; give --out a file for --json");
 	}
 	const FColorPipeline Pipeline(Options.Pipeline);
-	const bool b3D = Choose3D(Options, Format, Pipeline);
+	if (Options.bOperators)
+	{
+		if (Format != ELutFormat::Clf)
+		{
+			throw FToolError(std::string("--operators writes Common LUT Format process nodes: it needs .clf, not ") +
+			                 GetName(Format));
+		}
+		if (Options.Size != 0 || !Options.InputRange.empty() || !Options.Dimension.empty())
+		{
+			throw FToolError("--operators writes no table: --size, --dimension and --input-range do not apply");
+		}
+	}
+	const bool b3D = Options.bOperators ? !Pipeline.IsCurveAlone() : Choose3D(Options, Format, Pipeline);
 	const FLutDomain Domain = ChooseDomain(Options, Format);
 	const int MinSize = b3D ? MinLut3DSize : MinLut1DSize;
 	const int MaxSize = b3D ? MaxLut3DSize : MaxLut1DSize;
@@ -116,8 +142,10 @@ void RunLut(const FLutOptions& Options)
 	Text.Title = From + " to " + To;
 	std::string Command = "vesk-color lut --from " + From + " --to " + To + " --adapt " +
 	                      GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + DecodeName + " --encode " +
-	                      EncodeName + ' ' + Pipeline.GetLevels().Describe() + " --dimension " + (b3D ? "3d" : "1d") +
-	                      " --size " + std::to_string(Size);
+	                      EncodeName + ' ' + Pipeline.GetLevels().Describe();
+	Command += Options.bOperators
+	               ? std::string(" --operators")
+	               : " --dimension " + std::string(b3D ? "3d" : "1d") + " --size " + std::to_string(Size);
 	if (!Domain.IsUnit())
 	{
 		Command += " --input-range " + FormatFloat(Domain.Min) + ' ' + FormatFloat(Domain.Max);
@@ -131,15 +159,8 @@ void RunLut(const FLutOptions& Options)
 	Text.InputDescription = From + ", " + DecodeName;
 	Text.OutputDescription = To + ", " + EncodeName;
 
-	const FLutTable Table = BakeLut(Pipeline, Size, b3D, Domain);
-	std::string Contents;
-	switch (Format)
-	{
-	case ELutFormat::Cube: Contents = WriteCube(Table, Text); break;
-	case ELutFormat::Spi3d: Contents = WriteSpi3d(Table, Text); break;
-	case ELutFormat::Spi1d: Contents = WriteSpi1d(Table, Text); break;
-	case ELutFormat::Clf: Contents = WriteClf(Table, Text); break;
-	}
+	const std::string Contents = Options.bOperators ? WriteClfOperators(Pipeline, Text)
+	                                                : WriteTable(BakeLut(Pipeline, Size, b3D, Domain), Format, Text);
 	if (bStandardOutput)
 	{
 		WriteOut(Contents);
@@ -155,13 +176,13 @@ void RunLut(const FLutOptions& Options)
 		    .String(Options.OutPath)
 		    .Key("format")
 		    .String(GetName(Format))
-		    .Key("dimension")
-		    .Integer(b3D ? 3 : 1)
-		    .Key("size")
-		    .Integer(Size)
-		    .Key("clamp")
-		    .String(GetName(Pipeline.GetLevels().GetPolicy()))
-		    .EndObject();
+		    .Key("operators")
+		    .Bool(Options.bOperators);
+		if (!Options.bOperators)
+		{
+			Json.Key("dimension").Integer(b3D ? 3 : 1).Key("size").Integer(Size);
+		}
+		Json.Key("clamp").String(GetName(Pipeline.GetLevels().GetPolicy())).EndObject();
 		WriteOut(Json.GetText() + '\n');
 	}
 }
@@ -199,6 +220,12 @@ void AddLutCommand(CLI::App& Program)
 	                 "output file (written whole, or not at all); - writes the LUT to standard output")
 	    ->required()
 	    ->option_text("FILE");
+	Command->add_flag(
+	    "--operators", Options->bOperators,
+	    ".clf only: write the chain as exact process nodes instead of a table: Log and Exponent nodes "
+	    "for the curves (not ST2084 or CanonLog, which have none), one Matrix node, Range nodes for the "
+	    "clamp; a reader evaluates them at any input, its power nodes set negative inputs to 0, and it derives "
+	    "the foot of sRGB's curve from the exponent and offset (slope 12.923 for 12.92)");
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options] { RunLut(*Options); });
 }

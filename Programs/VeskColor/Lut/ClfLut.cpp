@@ -29,7 +29,7 @@ std::string EscapeXml(const std::string& Text)
 
 }  // namespace
 
-std::string WriteClf(const FLutTable& Table, const FLutText& Text)
+std::string WriteClfProcessList(const FLutText& Text, const std::string& Nodes)
 {
 	std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 	Out += "<ProcessList compCLFversion=\"3\" id=\"vesk-color\" name=\"" + EscapeXml(Text.Title) + "\">\n";
@@ -39,6 +39,14 @@ std::string WriteClf(const FLutTable& Table, const FLutText& Text)
 	}
 	Out += "    <InputDescriptor>" + EscapeXml(Text.InputDescription) + "</InputDescriptor>\n";
 	Out += "    <OutputDescriptor>" + EscapeXml(Text.OutputDescription) + "</OutputDescriptor>\n";
+	Out += Nodes;
+	Out += "</ProcessList>\n";
+	return Out;
+}
+
+std::string WriteClf(const FLutTable& Table, const FLutText& Text)
+{
+	std::string Out;
 	if (!Table.Domain.IsUnit())
 	{
 		Out += "    <Range inBitDepth=\"32f\" outBitDepth=\"32f\">\n";
@@ -75,8 +83,7 @@ std::string WriteClf(const FLutTable& Table, const FLutText& Text)
 		}
 		Out += "        </Array>\n    </LUT1D>\n";
 	}
-	Out += "</ProcessList>\n";
-	return Out;
+	return WriteClfProcessList(Text, Out);
 }
 
 }  // namespace Vesk::ColorTool

@@ -50,6 +50,10 @@ std::string WriteSpi1d(const FLutTable& Table, const FLutText& Text);
 /// then one LUT1D or LUT3D.
 std::string WriteClf(const FLutTable& Table, const FLutText& Text);
 
+/// The ProcessList element around Nodes (XML text of process nodes), with
+/// the title, the comments as Description elements and the descriptors.
+std::string WriteClfProcessList(const FLutText& Text, const std::string& Nodes);
+
 /// Appends "R G B" (%.9g each, one space between) and a newline.
 void AppendRgbLine(std::string& Out, const Vesk::FLinearColor& Color);
 
