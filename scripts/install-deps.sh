@@ -12,6 +12,7 @@ PACKAGES=(
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
+  binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(liblcms2-dev)

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
-#include "Pipeline/CodeValues.h"
+#include "Pipeline/CodeValueOptions.h"
 #include "Pipeline/Names.h"
 #include "Pipeline/ScaleAndClamp.h"
 #include "Support/JsonWriter.h"
@@ -66,7 +66,7 @@ void RunCurve(const FCurveOptions& Options, bool bEncode)
 			const float Result = Curve(Inputs[Index]);
 			if (Codes.HasOutCodes())
 			{
-				Json.Integer(Codes.ToOutCode(Result, What(Index), ExitFailure));
+				Json.Integer(Codes.ToOutCode(Result, "", What(Index), ExitFailure));
 			}
 			else
 			{
@@ -81,7 +81,7 @@ void RunCurve(const FCurveOptions& Options, bool bEncode)
 	std::string Text;
 	for (std::size_t Index = 0; Index < Inputs.size(); ++Index)
 	{
-		Codes.AppendValue(Text, Curve(Inputs[Index]), What(Index), ExitFailure);
+		Codes.AppendValue(Text, Curve(Inputs[Index]), "", What(Index), ExitFailure);
 		Text += '\n';
 	}
 	WriteOut(Text);
@@ -94,7 +94,7 @@ void AddCurveCommand(CLI::App& Program, const char* Name, const char* Descriptio
 	Command->add_option("ENCODING", Options->EncodingName, "encoding name (see 'vesk-color encodings')")->required();
 	Command->add_option("VALUE", Options->Values, "values, one result per line in the same order")->required();
 	Options->Levels.AddTo(*Command, false, EClampPolicy::None);
-	Options->Forms.AddTo(*Command, false);
+	AddCodeValueOptions(*Command, Options->Forms, false);
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options, bEncode] { RunCurve(*Options, bEncode); });
 }

@@ -15,6 +15,7 @@
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -45,7 +46,7 @@ bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipelin
 		if (Options.Dimension != "1d" && Options.Dimension != "1D" && Options.Dimension != "3d" &&
 		    Options.Dimension != "3D")
 		{
-			throw FToolError("--dimension takes 1d or 3d, not '" + Options.Dimension.substr(0, 80) + "'");
+			throw FToolError("--dimension takes 1d or 3d, not " + QuoteField(Options.Dimension) + "");
 		}
 		b3D = Options.Dimension[0] == '3';
 	}

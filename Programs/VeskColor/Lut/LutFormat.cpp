@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Support/NumberText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -49,8 +50,8 @@ ELutFormat ChooseLutFormat(std::string_view FormatName, std::string_view Path)
 		FromName = FindFormat(FormatName);
 		if (FromName < 0)
 		{
-			throw FToolError("unknown LUT format '" + std::string(FormatName.substr(0, 80)) + "' for --format (" +
-			                 ListLutFormats() + ")");
+			throw FToolError("unknown LUT format " + QuoteField(FormatName) + " for --format (" + ListLutFormats() +
+			                 ")");
 		}
 	}
 	if (Path == "-")

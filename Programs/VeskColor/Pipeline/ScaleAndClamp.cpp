@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Support/NumberText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -33,7 +34,7 @@ EClampPolicy ParseClampPolicy(std::string_view Text, std::string_view Option)
 			return static_cast<EClampPolicy>(Index);
 		}
 	}
-	throw FToolError("unknown clamp policy '" + std::string(Text.substr(0, 80)) + "' for " + std::string(Option) +
+	throw FToolError("unknown clamp policy " + QuoteField(Text) + " for " + std::string(Option) +
 	                 " (none, negative, range)");
 }
 

@@ -9,24 +9,17 @@
 
 #include "Math/LinearColor.h"
 
-namespace CLI
-{
-class App;
-}
-
 namespace Vesk::ColorTool
 {
 
-/// --in-bits, --out-bits, --hex and --allow-nonfinite as typed.
+/// --in-bits, --out-bits, --hex and --allow-nonfinite as typed (added to a
+/// command by AddCodeValueOptions, Pipeline/CodeValueOptions.h).
 struct FCodeValueOptions
 {
 	int InBits = 0;  ///< 0: decimals
 	int OutBits = 0;
 	bool bHex = false;
 	bool bAllowNonFinite = false;
-
-	/// Adds the four options; --hex only with bColors (one color per line).
-	void AddTo(CLI::App& Command, bool bColors);
 };
 
 /// How values are read and written. A code value C of N bits stands for
@@ -52,15 +45,17 @@ public:
 	std::optional<Vesk::FLinearColor> ReadHex(std::string_view Text, const std::string& What, int ExitCode) const;
 
 	/// Appends one value as --out-bits (an integer code) or as %.9g. A
-	/// non-finite value has no code: FToolError naming What.
-	void AppendValue(std::string& Out, float Value, const std::string& What, int ExitCode) const;
+	/// non-finite value has no code: an FToolError "<Where>: the result ...
+	/// for <What> has no code".
+	void AppendValue(std::string& Out, float Value, const std::string& Where, const std::string& What,
+	                 int ExitCode) const;
 	/// "#RRGGBB", with AA when alpha is not code 255.
-	std::string FormatHex(const Vesk::FLinearColor& Color, const std::string& What, int ExitCode) const;
+	std::string FormatHex(const Vesk::FLinearColor& Color, const std::string& Where, int ExitCode) const;
 
 	bool HasOutCodes() const { return OutBits != 0; }
 	bool IsHexOutput() const { return bHex; }
 	/// The integer code of Value at --out-bits (which must be set).
-	long ToOutCode(float Value, const std::string& What, int ExitCode) const;
+	long ToOutCode(float Value, const std::string& Where, const std::string& What, int ExitCode) const;
 
 private:
 	int InBits = 0;

@@ -1,10 +1,9 @@
-#include "Pipeline/CodeValues.h"
+#include "Support/CodeValues.h"
 
 #include <cmath>
 
-#include <CLI/CLI.hpp>
-
 #include "Support/NumberText.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -46,30 +45,7 @@ long RoundToCode(double Value, int Bits)
 	return static_cast<long>(Code < 0.0 ? 0.0 : (Code > Top ? Top : Code));
 }
 
-std::string Quoted(std::string_view Text) { return "'" + std::string(Text.substr(0, 80)) + "'"; }
-
 }  // namespace
-
-void FCodeValueOptions::AddTo(CLI::App& Command, bool bColors)
-{
-	Command
-	    .add_option("--in-bits", InBits,
-	                "input values are integer code values of 8, 10, 12 or 16 bits (code / (2^bits - 1)), rounded to "
-	                "the nearest code and clamped to the range")
-	    ->option_text("8|10|12|16");
-	Command
-	    .add_option("--out-bits", OutBits,
-	                "write integer code values of 8, 10, 12 or 16 bits, rounded to the nearest code and clamped")
-	    ->option_text("8|10|12|16");
-	if (bColors)
-	{
-		Command.add_flag("--hex", bHex, "write #RRGGBB (#RRGGBBAA when alpha is not 1), 8-bit codes");
-	}
-	Command.add_flag("--allow-nonfinite", bAllowNonFinite,
-	                 "accept inf, nan and decimals beyond the float range and hand them to the library as they are; "
-	                 "IEEE arithmetic then spreads them: through a color space matrix an infinite channel gives "
-	                 "infinities or NaN (inf x 0) in the other channels and in alpha");
-}
 
 FCodeValues::FCodeValues(const FCodeValueOptions& Options)
     : InBits(Options.InBits), OutBits(Options.OutBits), bHex(Options.bHex), bAllowNonFinite(Options.bAllowNonFinite)
@@ -99,20 +75,20 @@ float FCodeValues::ReadValue(std::string_view Text, const std::string& Where, co
 	const std::optional<float> Parsed = ParseFloat(Text);
 	if (!Parsed)
 	{
-		throw FToolError(Prefix + "malformed number " + Quoted(Text) + " for " + What, ExitCode);
+		throw FToolError(Prefix + "malformed number " + QuoteField(Text) + " for " + What, ExitCode);
 	}
 	float Value = *Parsed;
 	if (!std::isfinite(Value))
 	{
 		if (!bAllowNonFinite)
 		{
-			throw FToolError(Prefix + "non-finite value " + Quoted(Text) + " for " + What +
+			throw FToolError(Prefix + "non-finite value " + QuoteField(Text) + " for " + What +
 			                     " (inf, nan or beyond the float range; --allow-nonfinite passes it on)",
 			                 ExitCode);
 		}
 		if (InBits != 0)
 		{
-			throw FToolError(Prefix + "non-finite value " + Quoted(Text) + " for " + What + " is no code value",
+			throw FToolError(Prefix + "non-finite value " + QuoteField(Text) + " for " + What + " is no code value",
 			                 ExitCode);
 		}
 		return Value;
@@ -135,7 +111,7 @@ std::optional<FLinearColor> FCodeValues::ReadHex(std::string_view Text, const st
 	}
 	if (InBits != 0 && InBits != 8)
 	{
-		throw FToolError("hex color " + Quoted(Text) + " for " + What + " has 8-bit codes, but --in-bits is " +
+		throw FToolError("hex color " + QuoteField(Text) + " for " + What + " has 8-bit codes, but --in-bits is " +
 		                     std::to_string(InBits),
 		                 ExitCode);
 	}
@@ -149,36 +125,39 @@ std::optional<FLinearColor> FCodeValues::ReadHex(std::string_view Text, const st
 	return FLinearColor(Channels[0], Channels[1], Channels[2], Channels[3]);
 }
 
-long FCodeValues::ToOutCode(float Value, const std::string& What, int ExitCode) const
+long FCodeValues::ToOutCode(float Value, const std::string& Where, const std::string& What, int ExitCode) const
 {
 	if (!std::isfinite(Value))
 	{
-		throw FToolError("the result " + FormatFloat(Value) + " for " + What + " has no " + std::to_string(OutBits) +
+		throw FToolError((Where.empty() ? std::string() : Where + ": ") + "the result " + FormatFloat(Value) + " for " +
+		                     What + " has no " + std::to_string(OutBits) +
 		                     "-bit code (the chain gives a non-finite value: see --clamp)",
 		                 ExitCode);
 	}
 	return RoundToCode(static_cast<double>(Value), OutBits);
 }
 
-void FCodeValues::AppendValue(std::string& Out, float Value, const std::string& What, int ExitCode) const
+void FCodeValues::AppendValue(std::string& Out, float Value, const std::string& Where, const std::string& What,
+                              int ExitCode) const
 {
 	if (OutBits != 0)
 	{
-		Out += std::to_string(ToOutCode(Value, What, ExitCode));
+		Out += std::to_string(ToOutCode(Value, Where, What, ExitCode));
 		return;
 	}
 	char Buffer[MaxNumberText];
 	Out.append(Buffer, AppendFloat(Buffer, Value));
 }
 
-std::string FCodeValues::FormatHex(const FLinearColor& Color, const std::string& What, int ExitCode) const
+std::string FCodeValues::FormatHex(const FLinearColor& Color, const std::string& Where, int ExitCode) const
 {
 	static constexpr char Digits[] = "0123456789ABCDEF";
+	static constexpr const char* ChannelNames[4] = {"R", "G", "B", "A"};
 	const float Channels[4] = {Color.R, Color.G, Color.B, Color.A};
 	std::string Text = "#";
 	for (int Index = 0; Index < 4; ++Index)
 	{
-		const long Code = ToOutCode(Channels[Index], What, ExitCode);
+		const long Code = ToOutCode(Channels[Index], Where, ChannelNames[Index], ExitCode);
 		if (Index == 3 && Code == 255)
 		{
 			break;
