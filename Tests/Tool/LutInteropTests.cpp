@@ -681,3 +681,94 @@ TEST(ToolLutInterop, ClfOperatorsEvaluateTheChainAtAnyInput)
 	EXPECT_EQ(Cube.ExitCode, 2);
 	EXPECT_NE(Cube.Err.find("it needs .clf"), std::string::npos) << Cube.Err;
 }
+
+TEST(ToolLutInterop, AShaperSpacesTheLatticeInItsEncoding)
+{
+	// Linear Rec.2020 up to 100 (10000 nits at --nits 100) into PQ: a 17³
+	// lattice even in the input puts one cell across everything below 6.25;
+	// with the PQ shaper the lattice is even in PQ. Measured at inputs even
+	// in PQ between 1 and 100 nits (about 0.01 to 1 here) and above: largest
+	// error relative to max(1, value) without the shaper 0.3, with it 0.01.
+	const std::vector<std::string> Chain = {"lut",      "--from",        "Rec2020", "--to", "SRGB",
+	                                        "--encode", "ST2084",        "--nits",  "100",  "--size",
+	                                        "17",       "--input-range", "0",       "100"};
+	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::Rec2020), FColorSpace(EColorSpace::SRGB));
+	auto Library = [&](float R, float G, float B)
+	{
+		FLinearColor Linear = Transform.Apply(FLinearColor(R, G, B, 1.0f));
+		auto Pq = [](float V) { return Encode(EEncoding::ST2084, std::max(V * 100.0f, 0.0f)); };
+		return FLinearColor(Pq(Linear.R), Pq(Linear.G), Pq(Linear.B), 1.0f);
+	};
+	// Inputs even in PQ from 1 nit (0.01) to the top of the domain.
+	std::vector<float> Inputs;
+	const float Low = Encode(EEncoding::ST2084, 1.0f);
+	const float High = Encode(EEncoding::ST2084, 100.0f);
+	for (int Index = 0; Index <= 12; ++Index)
+	{
+		Inputs.push_back(Decode(EEncoding::ST2084, Low + (High - Low) * static_cast<float>(Index) / 12.0f));
+	}
+
+	FScratchFolder Scratch;
+	double Worst[2][2] = {};  // [format][with shaper]
+	const char* Formats[2] = {"cube", "clf"};
+	for (int Format = 0; Format < 2; ++Format)
+	{
+		for (int bShaper = 0; bShaper < 2; ++bShaper)
+		{
+			const std::string Path =
+			    Scratch.PathOf("shaper" + std::to_string(bShaper) + "." + std::string(Formats[Format]));
+			std::vector<std::string> Arguments = Chain;
+			Arguments.insert(Arguments.end(), {"--out", Path});
+			if (bShaper != 0)
+			{
+				Arguments.insert(Arguments.end(), {"--shaper", "ST2084"});
+			}
+			const FRunResult Result = RunTool(Arguments);
+			ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+			std::vector<float> Rgb;
+			std::vector<FLinearColor> Want;
+			// Greys and pale colours, which stay inside SRGB: away from the
+			// kink of the clamp, the error is the lattice's alone.
+			for (const float Level : Inputs)
+			{
+				for (const float Tint : {1.0f, 0.9f, 0.8f})
+				{
+					Rgb.insert(Rgb.end(), {Level, Level * Tint, Level * Tint * Tint});
+					Want.push_back(Library(Level, Level * Tint, Level * Tint * Tint));
+				}
+			}
+			ApplyAll(LoadLut(Path), Rgb);
+			for (std::size_t Index = 0; Index < Want.size(); ++Index)
+			{
+				const float Expected[3] = {Want[Index].R, Want[Index].G, Want[Index].B};
+				for (int Channel = 0; Channel < 3; ++Channel)
+				{
+					Worst[Format][bShaper] =
+					    std::max(Worst[Format][bShaper], Difference(Rgb[Index * 3 + Channel], Expected[Channel]));
+				}
+			}
+			std::printf("PQ over 0 to 100, %s, %s shaper: largest error %.3g\n", Formats[Format],
+			            bShaper != 0 ? "with" : "without", Worst[Format][bShaper]);
+		}
+		EXPECT_LT(Worst[Format][1], 0.02) << Formats[Format];
+		EXPECT_LT(Worst[Format][1] * 10.0, Worst[Format][0]) << Formats[Format];
+	}
+	EXPECT_EQ(Worst[0][1], Worst[1][1]) << "the same table in both formats";
+
+	// Where a shaper cannot go.
+	const std::pair<std::vector<std::string>, std::string> Refused[] = {
+	    {{"lut", "--to", "SRGB", "--shaper", "ST2084", "--out", "x.spi3d"}, "spi3d holds no shaper"},
+	    {{"lut", "--from", "SRGB", "--to", "SRGB", "--shaper", "ST2084", "--out", "x.cube"},
+	     "a 1D LUT needs no shaper"},
+	    {{"lut", "--to", "SRGB", "--shaper", "Linear", "--out", "x.cube"}, "leave --shaper out"},
+	    {{"lut", "--to", "SRGB", "--shaper-size", "9", "--out", "x.cube"}, "--shaper-size needs --shaper"},
+	    {{"lut", "--to", "SRGB", "--shaper", "Gamma22", "--input-range", "-1", "1", "--out", "x.cube"},
+	     "must be finite and increasing"},
+	};
+	for (const auto& [Arguments, Message] : Refused)
+	{
+		const FRunResult Result = RunTool(Arguments);
+		EXPECT_NE(Result.ExitCode, 0);
+		EXPECT_NE(Result.Err.find(Message), std::string::npos) << Result.Err;
+	}
+}

@@ -1,6 +1,7 @@
 // lut: bake decode, transform and encode into a LUT file (.cube, .spi3d,
 // .spi1d or .clf).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct FLutOptions
 	std::string Dimension;
 	std::vector<float> InputRange;
 	std::string OutPath;
+	std::string ShaperName;
+	int ShaperSize = 0;
 	bool bOperators = false;
 	bool bJson = false;
 };
@@ -102,6 +105,47 @@ std::string WriteTable(const FLutTable& Table, ELutFormat Format, const FLutText
 	return {};
 }
 
+std::optional<FLutShaper> ChooseShaper(const FLutOptions& Options, ELutFormat Format, bool b3D)
+{
+	if (Options.ShaperName.empty())
+	{
+		if (Options.ShaperSize != 0)
+		{
+			throw FToolError("--shaper-size needs --shaper");
+		}
+		return std::nullopt;
+	}
+	FLutShaper Shaper;
+	Shaper.Encoding = ParseEncoding(Options.ShaperName, "--shaper");
+	if (Shaper.Encoding == Color::EEncoding::Linear || Shaper.Encoding == Color::EEncoding::None)
+	{
+		throw FToolError("--shaper " + Options.ShaperName +
+		                 " spaces the lattice evenly in the input: leave --shaper out for that");
+	}
+	if (Options.bOperators)
+	{
+		throw FToolError("--operators writes no table: --shaper does not apply");
+	}
+	if (!b3D)
+	{
+		throw FToolError("a 1D LUT needs no shaper: its entries follow the input already (give --size)");
+	}
+	if (Format != ELutFormat::Cube && Format != ELutFormat::Clf)
+	{
+		throw FToolError(std::string(GetName(Format)) + " holds no shaper: use .cube or .clf");
+	}
+	if (Options.ShaperSize != 0)
+	{
+		Shaper.Size = Options.ShaperSize;
+	}
+	if (Shaper.Size < MinLut1DSize || Shaper.Size > MaxLut1DSize)
+	{
+		throw FToolError("--shaper-size " + std::to_string(Shaper.Size) + " is out of range (" +
+		                 std::to_string(MinLut1DSize) + " to " + std::to_string(MaxLut1DSize) + ")");
+	}
+	return Shaper;
+}
+
 void RunLut(const FLutOptions& Options)
 {
 	const ELutFormat Format = ChooseLutFormat(Options.FormatName, Options.OutPath);
@@ -151,6 +195,12 @@ void RunLut(const FLutOptions& Options)
 	{
 		Command += " --input-range " + FormatFloat(Domain.Min) + ' ' + FormatFloat(Domain.Max);
 	}
+	const std::optional<FLutShaper> Shaper = ChooseShaper(Options, Format, b3D);
+	if (Shaper)
+	{
+		Command +=
+		    std::string(" --shaper ") + GetName(Shaper->Encoding) + " --shaper-size " + std::to_string(Shaper->Size);
+	}
 	Text.Comments.push_back(Command);
 	static constexpr const char* PolicyText[] = {
 	    "clamp none: every linear value reaches the encode as it is",
@@ -160,8 +210,10 @@ void RunLut(const FLutOptions& Options)
 	Text.InputDescription = From + ", " + DecodeName;
 	Text.OutputDescription = To + ", " + EncodeName;
 
-	const std::string Contents = Options.bOperators ? WriteClfOperators(Pipeline, Text)
-	                                                : WriteTable(BakeLut(Pipeline, Size, b3D, Domain), Format, Text);
+	const std::string Contents =
+	    Options.bOperators
+	        ? WriteClfOperators(Pipeline, Text)
+	        : WriteTable(BakeLut(Pipeline, Size, b3D, Domain, Shaper ? &*Shaper : nullptr), Format, Text);
 	if (bStandardOutput)
 	{
 		WriteOut(Contents);
@@ -216,6 +268,14 @@ void AddLutCommand(CLI::App& Program)
 	                 "node before the table in .clf (default 0 1)")
 	    ->expected(2)
 	    ->option_text("MIN MAX");
+	Command
+	    ->add_option("--shaper", Options->ShaperName,
+	                 "3D .cube and .clf: a 1D pre-LUT that spaces the lattice evenly in this encoding over "
+	                 "--input-range instead of evenly in the input (e.g. ST2084 or ArriLogC3 for linear HDR input); "
+	                 "default: none")
+	    ->option_text("ENCODING");
+	Command->add_option("--shaper-size", Options->ShaperSize, "entries of the shaper: 2 to 65536 (default 4096)")
+	    ->option_text("N");
 	Command
 	    ->add_option("--out", Options->OutPath,
 	                 "output file (written whole, or not at all); - writes the LUT to standard output")

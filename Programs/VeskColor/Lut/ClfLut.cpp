@@ -55,6 +55,16 @@ std::string WriteClf(const FLutTable& Table, const FLutText& Text)
 		Out += "        <minOutValue>0</minOutValue>\n        <maxOutValue>1</maxOutValue>\n";
 		Out += "    </Range>\n";
 	}
+	if (Table.bShaper)
+	{
+		Out += "    <LUT1D inBitDepth=\"32f\" outBitDepth=\"32f\">\n";
+		Out += "        <Array dim=\"" + std::to_string(Table.ShaperEntries.size()) + " 3\">\n";
+		for (const float Value : Table.ShaperEntries)
+		{
+			AppendRgbLine(Out, FLinearColor(Value, Value, Value, 1.0f));
+		}
+		Out += "        </Array>\n    </LUT1D>\n";
+	}
 	const std::string Size = std::to_string(Table.Size);
 	if (Table.b3D)
 	{

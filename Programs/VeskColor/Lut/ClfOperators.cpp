@@ -186,7 +186,7 @@ std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Te
 	// scale; encode side the reverse. Folded with the transform into one
 	// matrix (column vectors: out = M × in).
 	const FScaleAndClamp& Levels = Pipeline.GetLevels();
-	const double Scale = Levels.GetScale();
+	const double Scale = static_cast<double>(Levels.GetScale());
 	const double DecodeGain =
 	    Scale / (Pipeline.GetDecode() == EEncoding::ST2084 ? static_cast<double>(Levels.GetNits()) : 1.0);
 	const double EncodeGain =
@@ -215,7 +215,10 @@ std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Te
 	{
 	case EClampPolicy::None: break;
 	case EClampPolicy::Negative: Nodes += RangeNode("0", ""); break;
-	case EClampPolicy::Range: Nodes += RangeNode(Number(Levels.GetLinearMin()), Number(Levels.GetLinearMax())); break;
+	case EClampPolicy::Range:
+		Nodes += RangeNode(Number(static_cast<double>(Levels.GetLinearMin())),
+		                   Number(static_cast<double>(Levels.GetLinearMax())));
+		break;
 	}
 	Nodes += CurveNode(GetCurve(Pipeline.GetEncode()), true);
 	if (Levels.GetPolicy() == EClampPolicy::Range)

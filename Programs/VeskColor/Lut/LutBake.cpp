@@ -43,7 +43,8 @@ bool IsFinite(const FLinearColor& Color)
 
 }  // namespace
 
-FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLutDomain& Domain)
+FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLutDomain& Domain,
+                  const FLutShaper* Shaper)
 {
 	FLutTable Table;
 	Table.Size = Size;
@@ -53,6 +54,39 @@ FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLut
 	for (int Index = 0; Index < Size; ++Index)
 	{
 		Coordinates[Index] = Domain.At(Index, Size);
+	}
+	if (Shaper != nullptr)
+	{
+		const Color::EEncoding S = Shaper->Encoding;
+		const float Low = Color::Encode(S, Domain.Min);
+		const float High = Color::Encode(S, Domain.Max);
+		if (!std::isfinite(Low) || !std::isfinite(High) || !(Low < High))
+		{
+			throw FToolError(std::string("the shaper ") + GetName(S) + " gives " + FormatFloat(Low) + " and " +
+			                 FormatFloat(High) + " at the ends of the input range " + FormatFloat(Domain.Min) + " " +
+			                 FormatFloat(Domain.Max) + ": it must be finite and increasing there");
+		}
+		const float Span = High - Low;
+		Table.bShaper = true;
+		Table.ShaperEntries.resize(static_cast<std::size_t>(Shaper->Size));
+		float Previous = 0.0f;
+		for (int Index = 0; Index < Shaper->Size; ++Index)
+		{
+			const float Value = (Color::Encode(S, Domain.At(Index, Shaper->Size)) - Low) / Span;
+			if (!std::isfinite(Value) || Value < Previous)
+			{
+				throw FToolError(std::string("the shaper ") + GetName(S) +
+				                 " is not finite and increasing over the input range at " +
+				                 FormatFloat(Domain.At(Index, Shaper->Size)));
+			}
+			Previous = Value;
+			Table.ShaperEntries[Index] = Value;
+		}
+		for (int Index = 0; Index < Size; ++Index)
+		{
+			const float Fraction = static_cast<float>(Index) / static_cast<float>(Size - 1);
+			Coordinates[Index] = Color::Decode(S, Low + Span * Fraction);
+		}
 	}
 	if (!b3D)
 	{

@@ -40,14 +40,15 @@ struct FLutText
 };
 
 /// Numbers are written with nine significant digits (%.9g), enough to read
-/// back to the same float.
+/// back to the same float. With a shaper, .cube takes the form with
+/// LUT_1D_SIZE, LUT_1D_INPUT_RANGE, LUT_3D_SIZE and LUT_3D_INPUT_RANGE.
 std::string WriteCube(const FLutTable& Table, const FLutText& Text);
 /// A 3D table over [0, 1] only.
 std::string WriteSpi3d(const FLutTable& Table, const FLutText& Text);
 /// A 1D table only.
 std::string WriteSpi1d(const FLutTable& Table, const FLutText& Text);
 /// A Range node from the domain to [0, 1] when it is not the unit domain,
-/// then one LUT1D or LUT3D.
+/// the shaper as a LUT1D, then one LUT1D or LUT3D.
 std::string WriteClf(const FLutTable& Table, const FLutText& Text);
 
 /// The ProcessList element around Nodes (XML text of process nodes), with
