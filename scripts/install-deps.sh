@@ -13,6 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev            # reading the tool's --json output in tests
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(liblcms2-dev)

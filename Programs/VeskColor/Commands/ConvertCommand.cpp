@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -33,14 +34,20 @@ struct FConvertOptions
 	std::vector<std::string> Channels;
 	FCodeValueOptions Forms;
 	bool bJson = false;
+	// Neither: chosen by whether standard input or output is a terminal.
+	bool bLineBuffered = false;
+	bool bNoLineBuffered = false;
 };
 
 // Standard input a line at a time (Support/LineReader.h: linear, bounded),
 // each line converted into one output line; the output goes out in large
 // blocks, each write checked, so a closed pipe or a full disk ends the run
 // at the first failed write. The lines converted before a bad line are
-// written before its error is reported.
-void ConvertStream(const FColorPipeline& Pipeline, bool bJson, const FCodeValues& Codes)
+// written before its error is reported. Line buffered, the answers to every
+// whole line read so far are written out before the next read waits, so that
+// a program that writes one line and reads its answer gets it. A byte-order
+// mark before the first line is skipped.
+void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffered, const FCodeValues& Codes)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Out;
@@ -49,6 +56,11 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, const FCodeValues
 	FLineReader Reader(
 	    [&](std::string_view Line, long long LineNumber)
 	    {
+		    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+		    if (LineNumber == 1 && Line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+		    {
+			    Line.remove_prefix(ByteOrderMark.size());
+		    }
 		    ConvertColorLine(Line, LineNumber, Convert, bJson, Codes, Out);
 		    if (Out.size() >= BlockSize)
 		    {
@@ -58,7 +70,16 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, const FCodeValues
 	    });
 	try
 	{
-		ReadLines(0, Reader);
+		ReadLines(0, Reader,
+		          [&]
+		          {
+			          if (bLineBuffered && !Out.empty())
+			          {
+				          WriteOut(Out);
+				          Out.clear();
+				          FlushOut();
+			          }
+		          });
 	}
 	catch (const FToolError&)
 	{
@@ -106,7 +127,10 @@ void Convert(const FConvertOptions& Options)
 	const FColorPipeline Pipeline(Options.Pipeline);
 	if (Count == 0)
 	{
-		ConvertStream(Pipeline, Options.bJson, Codes);
+		const bool bLineBuffered =
+		    Options.bLineBuffered ||
+		    (!Options.bNoLineBuffered && (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0));
+		ConvertStream(Pipeline, Options.bJson, bLineBuffered, Codes);
 		return;
 	}
 	std::string Out;
@@ -122,14 +146,22 @@ void AddConvertCommand(CLI::App& Program)
 	    "convert",
 	    "Decode a color, carry it from one color space to another and encode it. With no color "
 	    "arguments, read one color per line from standard input (R G B [A], separated by spaces, tabs "
-	    "or commas, or one #RRGGBB[AA]; blank lines and other lines starting with # are passed through) and write "
-	    "one per line");
+	    "or commas, or one #RRGGBB[AA]; blank lines and other lines starting with # are passed through, or left "
+	    "out with --json) and write one per line");
 	auto Options = std::make_shared<FConvertOptions>();
 	Options->Pipeline.AddTo(*Command, EClampPolicy::None);
 	Command->add_option("color", Options->Channels,
 	                    "R G B [A] (A defaults to 1), or #RRGGBB[AA] (8-bit codes); none: read standard input");
 	AddCodeValueOptions(*Command, Options->Forms, true);
 	AddJsonFlag(*Command, Options->bJson);
+	CLI::Option* LineBuffered = Command->add_flag(
+	    "--line-buffered", Options->bLineBuffered,
+	    "on standard input: write each answer as soon as its line is read, for a program that reads the answers "
+	    "line by line (the default when standard input or output is a terminal)");
+	Command
+	    ->add_flag("--no-line-buffered", Options->bNoLineBuffered,
+	               "on standard input: write the answers in large blocks (the default for files and pipes)")
+	    ->excludes(LineBuffered);
 	Command->callback([Options] { Convert(*Options); });
 }
 

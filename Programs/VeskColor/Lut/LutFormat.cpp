@@ -61,7 +61,13 @@ ELutFormat ChooseLutFormat(std::string_view FormatName, std::string_view Path)
 	const std::size_t Slash = Path.rfind('/');
 	const std::string_view Base = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 	const std::size_t Dot = Base.rfind('.');
-	const int FromExtension = Dot == std::string_view::npos ? -1 : FindFormat(Base.substr(Dot + 1));
+	// A name without an extension (or a hidden file's leading dot alone)
+	// takes the format --format names, else .cube.
+	if (Dot == std::string_view::npos || Dot == 0)
+	{
+		return static_cast<ELutFormat>(FromName < 0 ? 0 : FromName);
+	}
+	const int FromExtension = FindFormat(Base.substr(Dot + 1));
 	if (FromName >= 0)
 	{
 		if (FromExtension >= 0 && FromExtension != FromName)

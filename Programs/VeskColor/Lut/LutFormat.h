@@ -24,9 +24,9 @@ const char* GetName(ELutFormat Format);
 std::string ListLutFormats();
 
 /// The format --format names (any case), or with an empty name the one
-/// the extension of Path names ("-", standard output, gives .cube). An
-/// unknown name or extension, and an extension that names another format
-/// than --format, are FToolErrors.
+/// the extension of Path names (no extension, or "-" for standard output,
+/// gives .cube). An unknown name or extension, and an extension that names
+/// another format than --format, are FToolErrors.
 ELutFormat ChooseLutFormat(std::string_view FormatName, std::string_view Path);
 
 /// What a LUT file says about itself besides its table.

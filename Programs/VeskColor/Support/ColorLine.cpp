@@ -91,9 +91,13 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorC
 	{
 		++Start;
 	}
+	// With --json they give nothing: the output is one JSON document per color.
 	if (Start == Line.size())
 	{
-		Out += '\n';
+		if (!bJson)
+		{
+			Out += '\n';
+		}
 		return;
 	}
 	const std::string Where = "line " + std::to_string(LineNumber);
@@ -120,8 +124,11 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorC
 	}
 	if (Line[Start] == '#')
 	{
-		Out.append(Line);
-		Out += '\n';
+		if (!bJson)
+		{
+			Out.append(Line);
+			Out += '\n';
+		}
 		return;
 	}
 

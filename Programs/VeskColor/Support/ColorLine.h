@@ -28,9 +28,11 @@ void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, co
 /// as it was. The numbers are separated by spaces, tabs or commas (a '\r'
 /// at the end is ignored); blank lines stay blank and lines that begin with
 /// '#' are copied, so that output lines match input lines, except a line
-/// that is one #RRGGBB or #RRGGBBAA, which is a color. Values are read as
-/// Codes says (decimals or codes; non-finite values refused unless
-/// allowed). A malformed field is quoted as QuoteField does.
+/// that is one #RRGGBB or #RRGGBBAA, which is a color; with bJson blank and
+/// comment lines give no output line, so that the output is one JSON
+/// document per color. Values are read as Codes says (decimals or codes;
+/// non-finite values refused unless allowed). A malformed field is quoted
+/// as QuoteField does.
 void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorConversion& Convert, bool bJson,
                       const FCodeValues& Codes, std::string& Out);
 
