@@ -248,7 +248,7 @@ TEST(ToolLutInterop, EveryFormatReadsBackInOpenColorIO)
 	int FileNumber = 0;
 	for (const FChain& Chain : Chains())
 	{
-		const FColorSpaceTransform Transform(FColorSpace(Chain.From), FColorSpace(Chain.To), Chain.Method);
+		const FColorSpaceTransform Transform{FColorSpace(Chain.From), FColorSpace(Chain.To), Chain.Method};
 		const int Size = Chain.Size;
 		const int Dimensions = Chain.b3D ? 3 : 1;
 		const std::size_t Points = Chain.b3D ? static_cast<std::size_t>(Size) * Size * Size : Size;
@@ -462,7 +462,7 @@ TEST(ToolLutInterop, DefaultClampGivesTheNumbersOfOciobakelut)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FColorSpaceTransform Transform(FColorSpace(Case.From), FColorSpace(Case.To));
+		const FColorSpaceTransform Transform{FColorSpace(Case.From), FColorSpace(Case.To)};
 		std::string Source = "    to_scene_reference: !<GroupTransform>\n      children:\n";
 		if (!Case.DecodeYaml.empty())
 		{
@@ -621,7 +621,7 @@ TEST(ToolLutInterop, ClfOperatorsEvaluateTheChainAtAnyInput)
 		const std::string Text = ReadFile(Path);
 		EXPECT_EQ(Text.find("<LUT"), std::string::npos) << "no table";
 
-		const FColorSpaceTransform Transform(FColorSpace(Chain.From), FColorSpace(Chain.To), Chain.Method);
+		const FColorSpaceTransform Transform{FColorSpace(Chain.From), FColorSpace(Chain.To), Chain.Method};
 		std::vector<float> Rgb;
 		std::vector<FLinearColor> Want;
 		const int Size = Chain.Size;
@@ -686,20 +686,20 @@ TEST(ToolLutInterop, AShaperSpacesTheLatticeInItsEncoding)
 {
 	// Linear Rec.2020 up to 100 (10000 nits at --nits 100) into PQ: a 17³
 	// lattice even in the input puts one cell across everything below 6.25;
-	// with the PQ shaper the lattice is even in PQ. Measured at inputs even
-	// in PQ between 1 and 100 nits (about 0.01 to 1 here) and above: largest
-	// error relative to max(1, value) without the shaper 0.3, with it 0.01.
+	// with the PQ shaper (which reads the input as PQ's nits, 0 to 100) the
+	// lattice is even in PQ. At greys and pale colours from 1 to 100, even in
+	// PQ, the largest error is 0.40 without the shaper and 0.012 with it.
 	const std::vector<std::string> Chain = {"lut",      "--from",        "Rec2020", "--to", "SRGB",
 	                                        "--encode", "ST2084",        "--nits",  "100",  "--size",
 	                                        "17",       "--input-range", "0",       "100"};
-	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::Rec2020), FColorSpace(EColorSpace::SRGB));
+	const FColorSpaceTransform Transform{FColorSpace(EColorSpace::Rec2020), FColorSpace(EColorSpace::SRGB)};
 	auto Library = [&](float R, float G, float B)
 	{
 		FLinearColor Linear = Transform.Apply(FLinearColor(R, G, B, 1.0f));
 		auto Pq = [](float V) { return Encode(EEncoding::ST2084, std::max(V * 100.0f, 0.0f)); };
 		return FLinearColor(Pq(Linear.R), Pq(Linear.G), Pq(Linear.B), 1.0f);
 	};
-	// Inputs even in PQ from 1 nit (0.01) to the top of the domain.
+	// Inputs even in PQ from 1 to the top of the domain.
 	std::vector<float> Inputs;
 	const float Low = Encode(EEncoding::ST2084, 1.0f);
 	const float High = Encode(EEncoding::ST2084, 100.0f);

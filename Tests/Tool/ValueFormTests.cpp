@@ -36,7 +36,7 @@ long Code(float Value, int Bits)
 TEST(ToolValueForms, CodeValuesAndHexColorsInAndOut)
 {
 	// 8-bit sRGB codes: each is code / 255 before the decode.
-	const FColorSpaceTransform ToAp1(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1));
+	const FColorSpaceTransform ToAp1{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1)};
 	const FLinearColor Orange =
 	    ToAp1.Apply(Decode(EEncoding::SRGB, FLinearColor(1.0f, static_cast<float>(128.0 / 255.0), 0.0f, 1.0f)));
 	const std::vector<std::string> ToAcesCg = {"convert", "--from", "SRGB", "--decode", "SRGB", "--to", "AcesAP1"};
@@ -65,7 +65,7 @@ TEST(ToolValueForms, CodeValuesAndHexColorsInAndOut)
 	const FRunResult TenBit = RunTool({"convert", "--to", "SRGB", "--from", "SRGB", "--encode", "SRGB", "--out-bits",
 	                                   "10", "0.5", "0.2", "0.1", "0.5"});
 	ASSERT_EQ(TenBit.ExitCode, 0) << TenBit.Err;
-	const FColorSpaceTransform Same(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::SRGB));
+	const FColorSpaceTransform Same{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::SRGB)};
 	const FLinearColor Through = Encode(EEncoding::SRGB, Same.Apply(FLinearColor(0.5f, 0.2f, 0.1f, 0.5f)));
 	EXPECT_EQ(TenBit.Out, std::to_string(Code(Through.R, 10)) + ' ' + std::to_string(Code(Through.G, 10)) + ' ' +
 	                          std::to_string(Code(Through.B, 10)) + " 512\n");
@@ -129,7 +129,7 @@ TEST(ToolValueForms, NonFiniteInputIsAnErrorUnlessAllowed)
 	const FRunResult Allowed =
 	    RunTool({"convert", "--from", "SRGB", "--to", "Rec2020", "--allow-nonfinite", "inf", "0", "0"});
 	ASSERT_EQ(Allowed.ExitCode, 0) << Allowed.Err;
-	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::Rec2020));
+	const FColorSpaceTransform Transform{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::Rec2020)};
 	EXPECT_EQ(Allowed.Out, ColorLine(Transform.Apply(FLinearColor(INFINITY, 0.0f, 0.0f, 1.0f))));
 	EXPECT_TRUE(std::isnan(ToFloat(SplitWords(Allowed.Out)[3]))) << Allowed.Out;
 	const FRunResult Help = RunTool({"convert", "--help"});
@@ -158,7 +158,7 @@ TEST(ToolValueForms, ScaleAndNitsSetTheLinearUnits)
 
 	// In convert: PQ from scene-referred SRGB, 1.0 at 203 nits, with the
 	// negative values of the gamut mapping clamped.
-	const FColorSpaceTransform Transform(FColorSpace(EColorSpace::Rec2020), FColorSpace(EColorSpace::SRGB));
+	const FColorSpaceTransform Transform{FColorSpace(EColorSpace::Rec2020), FColorSpace(EColorSpace::SRGB)};
 	const FLinearColor Linear = Transform.Apply(FLinearColor(0.1f, 0.9f, 0.05f, 1.0f));
 	auto Pq = [](float V) { return Encode(EEncoding::ST2084, std::max(V * 203.0f, 0.0f)); };
 	const FRunResult Converted = RunTool({"convert", "--from", "Rec2020", "--to", "SRGB", "--encode", "ST2084",
