@@ -46,7 +46,8 @@ const char* FScaleClampOptions::NitsHelp()
 
 const char* FScaleClampOptions::ScaleHelp()
 {
-	return "linear values are multiplied by F after the decode and divided by F before the encode (default 1)";
+	return "linear values are multiplied by F after the decode and divided by F before the encode (default 1); "
+	       "with both ends in one chain the two cancel through the transform";
 }
 
 void FScaleClampOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy DefaultPolicy)
