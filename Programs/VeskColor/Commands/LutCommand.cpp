@@ -235,6 +235,10 @@ void RunLut(const FLutOptions& Options)
 		{
 			Json.Key("dimension").Integer(b3D ? 3 : 1).Key("size").Integer(Size);
 		}
+		if (Shaper)
+		{
+			Json.Key("shaper").String(GetName(Shaper->Encoding)).Key("shaperSize").Integer(Shaper->Size);
+		}
 		Json.Key("clamp").String(GetName(Pipeline.GetLevels().GetPolicy())).EndObject();
 		WriteOut(Json.GetText() + '\n');
 	}
