@@ -31,20 +31,53 @@ Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
 	return Color::FColorSpaceTransform(MakeSpace(Source, ConfigPath), MakeSpace(Target, ConfigPath), Method);
 }
 
-void FPipelineOptions::AddTo(CLI::App& Command)
+void FPipelineOptions::AddTo(CLI::App& Command, EClampPolicy InDefaultClamp)
 {
+	DefaultClamp = InDefaultClamp;
 	FTransformOptions::AddTo(Command);
-	Command.add_option("--decode", DecodeName, "encoding of the input, decoded before the transform")
+	Command
+	    .add_option("--decode", DecodeName,
+	                "encoding of the input, decoded before the transform (ST2084 decodes to nits: see --nits)")
 	    ->capture_default_str();
-	Command.add_option("--encode", EncodeName, "encoding of the output, applied after the transform")
+	Command
+	    .add_option("--encode", EncodeName,
+	                "encoding of the output, applied after the transform (ST2084 takes nits: see --nits)")
 	    ->capture_default_str();
+	Levels.AddTo(Command, true, DefaultClamp);
 }
 
-Color::FColorConversion FPipelineOptions::MakeConversion() const
+Color::EEncoding FPipelineOptions::GetDecode() const { return ParseEncoding(DecodeName, "--decode"); }
+
+Color::EEncoding FPipelineOptions::GetEncode() const { return ParseEncoding(EncodeName, "--encode"); }
+
+FScaleAndClamp FPipelineOptions::MakeScaleAndClamp() const
 {
-	const Color::EEncoding Decode = ParseEncoding(DecodeName, "--decode");
-	const Color::EEncoding Encode = ParseEncoding(EncodeName, "--encode");
-	return Color::FColorConversion(Decode, MakeTransform(), Encode);
+	return FScaleAndClamp(Levels, DefaultClamp, GetDecode(), GetEncode());
+}
+
+FColorPipeline::FColorPipeline(const FPipelineOptions& Options)
+    : DecodeColor(Color::GetColorDecodeFunction(Options.GetDecode())),
+      EncodeColor(Color::GetColorEncodeFunction(Options.GetEncode())), Transform(Options.MakeTransform()),
+      Decode(Options.GetDecode()), Encode(Options.GetEncode()), Levels(Options.MakeScaleAndClamp()),
+      Conversion(Decode, Transform, Encode)
+{
+	bPlain = Levels.GetScale() == 1.0f && Levels.GetNits() == 1.0f && Levels.GetPolicy() == EClampPolicy::None;
+	const FSpaceName Source = ParseSpace(Options.From, "--from");
+	const FSpaceName Target = ParseSpace(Options.To, "--to");
+	bCurveAlone = Source.bWorking == Target.bWorking && Source.Gamut == Target.Gamut;
+}
+
+void FColorPipeline::Run(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const
+{
+	if (bPlain)
+	{
+		Conversion.Apply(In, Out);
+		return;
+	}
+	for (std::size_t Index = 0; Index < In.size() && Index < Out.size(); ++Index)
+	{
+		Out[Index] = Run(In[Index]);
+	}
 }
 
 }  // namespace Vesk::ColorTool

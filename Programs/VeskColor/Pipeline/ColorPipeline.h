@@ -1,12 +1,15 @@
-// Decode, transform, encode: the options that choose the chain convert and
-// lut run on colors, and the conversion object they make of it.
+// Decode, transform, encode: the chain that convert and lut run on colors,
+// and the options that choose it.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
+#include "Functional/Function.h"
 #include "Pipeline/Names.h"
+#include "Pipeline/ScaleAndClamp.h"
 #include "TransferFunctions.h"
 
 namespace CLI
@@ -38,15 +41,72 @@ struct FPipelineOptions : FTransformOptions
 {
 	std::string DecodeName = "Linear";
 	std::string EncodeName = "Linear";
+	FScaleClampOptions Levels;
+	EClampPolicy DefaultClamp = EClampPolicy::None;
 
-	/// FTransformOptions::AddTo plus --decode and --encode.
-	void AddTo(CLI::App& Command);
+	/// FTransformOptions::AddTo plus --decode, --encode, --scale, --nits and
+	/// --clamp (whose default is DefaultClamp).
+	void AddTo(CLI::App& Command, EClampPolicy InDefaultClamp = EClampPolicy::None);
 
-	/// Decode, transform, encode as the options name them, in one object:
-	/// bit for bit Encode(E, Transform.Apply(Decode(D, Color))), for one color
-	/// or a whole span at a time. Unknown names are FToolErrors, so the
-	/// encodings it holds are always valid.
-	Vesk::Color::FColorConversion MakeConversion() const;
+	Vesk::Color::EEncoding GetDecode() const;
+	Vesk::Color::EEncoding GetEncode() const;
+	/// The scale and clamp stages the options name; bad values are FToolErrors.
+	FScaleAndClamp MakeScaleAndClamp() const;
+};
+
+/// Decode with one encoding, apply a transform, encode with another: the
+/// same result, bit for bit, as Encode(E, Transform.Apply(Decode(D, Color)))
+/// when no scale or clamp is asked for, with the callables built once. The
+/// scale and clamp stages (FScaleAndClamp) sit between the three steps.
+class FColorPipeline
+{
+public:
+	explicit FColorPipeline(const FPipelineOptions& Options);
+
+	/// Without scale or clamp stages the chain is the library's conversion
+	/// object (Vesk::Color::FColorConversion), which gives those bits.
+	Vesk::FLinearColor Run(const Vesk::FLinearColor& Color) const
+	{
+		if (bPlain)
+		{
+			return Conversion.Apply(Color);
+		}
+		return Levels.AfterEncode(
+		    EncodeColor(Levels.BeforeEncode(Transform.Apply(Levels.AfterDecode(DecodeColor(Color))))));
+	}
+
+	/// Out[I] = Run(In[I]) for every I (In and Out of the same length, or the
+	/// same memory): without scale or clamp stages one span call of the
+	/// conversion object, block by block through the cache.
+	void Run(std::span<const Vesk::FLinearColor> In, std::span<Vesk::FLinearColor> Out) const;
+
+	/// The chain of one channel when the source and the target are the same
+	/// color space: decode, the scale and clamp stages and encode, with no
+	/// matrix in between (its product with its inverse is only close to the
+	/// identity).
+	float RunCurve(float Value) const
+	{
+		return Levels.AfterEncode(
+		    Vesk::Color::Encode(Encode, Levels.BeforeEncode(Levels.AfterDecode(Vesk::Color::Decode(Decode, Value)))));
+	}
+	/// Whether --from and --to name the same color space.
+	bool IsCurveAlone() const { return bCurveAlone; }
+
+	const Vesk::Color::FColorSpaceTransform& GetTransform() const { return Transform; }
+	const FScaleAndClamp& GetLevels() const { return Levels; }
+	Vesk::Color::EEncoding GetDecode() const { return Decode; }
+	Vesk::Color::EEncoding GetEncode() const { return Encode; }
+
+private:
+	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> DecodeColor;
+	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> EncodeColor;
+	Vesk::Color::FColorSpaceTransform Transform;
+	Vesk::Color::EEncoding Decode;
+	Vesk::Color::EEncoding Encode;
+	FScaleAndClamp Levels;
+	Vesk::Color::FColorConversion Conversion;
+	bool bPlain = false;  ///< no scale or clamp stage: Conversion is the chain
+	bool bCurveAlone = false;
 };
 
 }  // namespace Vesk::ColorTool

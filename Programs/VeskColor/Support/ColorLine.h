@@ -7,43 +7,33 @@
 #include <string_view>
 
 #include "Math/LinearColor.h"
+#include "Support/CodeValues.h"
 
 namespace Vesk::ColorTool
 {
 
-/// A conversion of one color, for ConvertColorLine.
+/// What convert does to each color read (FColorPipeline::Run).
 using FColorFunction = std::function<FLinearColor(const FLinearColor&)>;
 
-/// What one input line holds.
-enum class EColorLineKind
-{
-	Color,    ///< R G B [A]
-	Blank,    ///< nothing but separators
-	Comment,  ///< begins with '#' after separators
-};
-
 /// Appends the color as one output line: "R G B A" in the shortest text
-/// that reads back to the same floats, or {"r":..,"g":..,"b":..,"a":..}.
-void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson);
+/// that reads back to the same floats, or {"r":..,"g":..,"b":..,"a":..};
+/// with --out-bits integer codes, with --hex "#RRGGBB[AA]" or {"hex":..}.
+/// Where ("line 3", or empty for the arguments) names the color when a
+/// non-finite result has no code: an FToolError with ExitFailure.
+void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, const FCodeValues& Codes,
+                     const std::string& Where);
 
-/// Reads one input line (without its '\n'): its kind, and for a color line
-/// the color (alpha 1 when only R G B are given) in Color. The numbers are
-/// separated by spaces, tabs or commas (a '\r' at the end is ignored). A
-/// malformed line is an FToolError naming LineNumber, with a malformed field
-/// quoted as QuoteField does; Color is then left as it was.
-EColorLineKind ParseColorLine(std::string_view Line, long long LineNumber, FLinearColor& Color);
-
-/// Appends what a blank or comment line gives: an empty line for a blank
-/// one, the line itself for a comment, so that output lines match input
-/// lines; with bJson nothing, so that the output is one JSON document per
-/// color.
-void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind, bool bJson);
-
-/// Converts one input line into what it gives in the output, appended to
-/// Out: the converted color as one line (AppendColorLine), or what
-/// AppendPassedLine gives for a blank or comment line; or throws as
-/// ParseColorLine does and leaves Out as it was.
+/// Converts one input line (without its '\n') into exactly one output line
+/// appended to Out, or throws an FToolError naming LineNumber and leaves Out
+/// as it was. The numbers are separated by spaces, tabs or commas (a '\r'
+/// at the end is ignored); blank lines stay blank and lines that begin with
+/// '#' are copied, so that output lines match input lines, except a line
+/// that is one #RRGGBB or #RRGGBBAA, which is a color; with bJson blank and
+/// comment lines give no output line, so that the output is one JSON
+/// document per color. Values are read as Codes says (decimals or codes;
+/// non-finite values refused unless allowed). A malformed field is quoted
+/// as QuoteField does.
 void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorFunction& Convert, bool bJson,
-                      std::string& Out);
+                      const FCodeValues& Codes, std::string& Out);
 
 }  // namespace Vesk::ColorTool
