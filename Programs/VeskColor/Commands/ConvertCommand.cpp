@@ -39,8 +39,87 @@ struct FConvertOptions
 	bool bNoLineBuffered = false;
 };
 
+// The lines read since the last flush: their colors go through the
+// pipeline in one span call (the conversion object, block by block through
+// the cache), then every line gives its output in input order.
+class FLineBatch
+{
+public:
+	/// Lines held before a flush: about 64 KiB of colors.
+	static constexpr std::size_t FlushLines = 4096;
+
+	FLineBatch(const FColorPipeline& InPipeline, bool bInJson, const FCodeValues& InCodes)
+	    : Pipeline(InPipeline), Codes(InCodes), bJson(bInJson)
+	{
+	}
+
+	/// Reads one line; a malformed line throws and leaves the batch as it was.
+	void Add(std::string_view Line, long long LineNumber)
+	{
+		FLinearColor Color;
+		const EColorLineKind Kind = ParseColorLine(Line, LineNumber, Codes, Color);
+		if (Kind == EColorLineKind::Color)
+		{
+			Colors.push_back(Color);
+			ColorLines.push_back(LineNumber);
+		}
+		else if (Kind == EColorLineKind::Comment)
+		{
+			Comments.emplace_back(Line);
+		}
+		Kinds.push_back(Kind);
+	}
+
+	bool IsFull() const { return Kinds.size() >= FlushLines; }
+
+	/// Converts the colors held and appends the output of every line held,
+	/// in order. A result that cannot be written throws as AppendColorLine
+	/// does, with the lines before it in Out; the batch is empty afterwards
+	/// either way.
+	void Flush(std::string& Out)
+	{
+		struct FClear
+		{
+			FLineBatch& Batch;
+			~FClear()
+			{
+				Batch.Kinds.clear();
+				Batch.Colors.clear();
+				Batch.ColorLines.clear();
+				Batch.Comments.clear();
+			}
+		} Clear{*this};
+		Pipeline.Run(Colors, Colors);
+		std::size_t NextColor = 0;
+		std::size_t NextComment = 0;
+		for (const EColorLineKind Kind : Kinds)
+		{
+			if (Kind == EColorLineKind::Color)
+			{
+				AppendColorLine(Out, Colors[NextColor], bJson, Codes, NameLine(ColorLines[NextColor]));
+				++NextColor;
+			}
+			else
+			{
+				AppendPassedLine(Out, Kind == EColorLineKind::Comment ? Comments[NextComment++] : std::string(), Kind,
+				                 bJson);
+			}
+		}
+	}
+
+private:
+	const FColorPipeline& Pipeline;
+	const FCodeValues& Codes;
+	bool bJson;
+	std::vector<EColorLineKind> Kinds;
+	std::vector<FLinearColor> Colors;
+	std::vector<long long> ColorLines;
+	std::vector<std::string> Comments;
+};
+
 // Standard input a line at a time (Support/LineReader.h: linear, bounded),
-// each line converted into one output line; the output goes out in large
+// each line giving one output line, the colors converted a batch of lines
+// at a time (FLineBatch); the output goes out in large
 // blocks, each write checked, so a closed pipe or a full disk ends the run
 // at the first failed write. The lines converted before a bad line are
 // written before its error is reported. Line buffered, the answers to every
@@ -52,7 +131,16 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffere
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Out;
 	Out.reserve(2 * BlockSize);
-	const FColorFunction Convert = [&Pipeline](const FLinearColor& Color) { return Pipeline.Run(Color); };
+	FLineBatch Batch(Pipeline, bJson, Codes);
+	auto Flush = [&]
+	{
+		Batch.Flush(Out);
+		if (Out.size() >= BlockSize)
+		{
+			WriteOut(Out);
+			Out.clear();
+		}
+	};
 	FLineReader Reader(
 	    [&](std::string_view Line, long long LineNumber)
 	    {
@@ -61,11 +149,10 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffere
 		    {
 			    Line.remove_prefix(ByteOrderMark.size());
 		    }
-		    ConvertColorLine(Line, LineNumber, Convert, bJson, Codes, Out);
-		    if (Out.size() >= BlockSize)
+		    Batch.Add(Line, LineNumber);
+		    if (Batch.IsFull())
 		    {
-			    WriteOut(Out);
-			    Out.clear();
+			    Flush();
 		    }
 	    });
 	try
@@ -73,6 +160,7 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffere
 		ReadLines(0, Reader,
 		          [&]
 		          {
+			          Flush();
 			          if (bLineBuffered && !Out.empty())
 			          {
 				          WriteOut(Out);
@@ -80,11 +168,23 @@ void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffere
 				          FlushOut();
 			          }
 		          });
+		Batch.Flush(Out);
 	}
 	catch (const FToolError&)
 	{
 		if (!HasOutputFailed())
 		{
+			// The lines read before the failing one are still owed; an
+			// earlier line that cannot be written is the error to report.
+			try
+			{
+				Batch.Flush(Out);
+			}
+			catch (const FToolError&)
+			{
+				WriteOut(Out);
+				throw;
+			}
 			WriteOut(Out);
 		}
 		throw;

@@ -83,24 +83,19 @@ void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, co
 	Out += '\n';
 }
 
-void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorFunction& Convert, bool bJson,
-                      const FCodeValues& Codes, std::string& Out)
+EColorLineKind ParseColorLine(std::string_view Line, long long LineNumber, const FCodeValues& Codes,
+                              FLinearColor& Color)
 {
 	std::size_t Start = 0;
 	while (Start < Line.size() && IsSeparator(Line[Start]))
 	{
 		++Start;
 	}
-	// With --json they give nothing: the output is one JSON document per color.
 	if (Start == Line.size())
 	{
-		if (!bJson)
-		{
-			Out += '\n';
-		}
-		return;
+		return EColorLineKind::Blank;
 	}
-	const std::string Where = "line " + std::to_string(LineNumber);
+	const std::string Where = NameLine(LineNumber);
 	std::size_t TokenEnd = Start;
 	while (TokenEnd < Line.size() && !IsSeparator(Line[TokenEnd]))
 	{
@@ -118,18 +113,13 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorF
 		if (const std::optional<FLinearColor> Hex =
 		        Codes.ReadHex(Line.substr(Start, TokenEnd - Start), Where, ExitFailure))
 		{
-			AppendColorLine(Out, Convert(*Hex), bJson, Codes, Where);
-			return;
+			Color = *Hex;
+			return EColorLineKind::Color;
 		}
 	}
 	if (Line[Start] == '#')
 	{
-		if (!bJson)
-		{
-			Out.append(Line);
-			Out += '\n';
-		}
-		return;
+		return EColorLineKind::Comment;
 	}
 
 	float Values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -160,7 +150,39 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorF
 		ThrowLineError(LineNumber,
 		               "expected R G B [A], got " + std::to_string(Count) + (Count == 1 ? " number" : " numbers"));
 	}
-	AppendColorLine(Out, Convert(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson, Codes, Where);
+	Color = FLinearColor(Values[0], Values[1], Values[2], Values[3]);
+	return EColorLineKind::Color;
+}
+
+std::string NameLine(long long LineNumber) { return "line " + std::to_string(LineNumber); }
+
+void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind, bool bJson)
+{
+	// With --json they give nothing: the output is one JSON document per color.
+	if (bJson)
+	{
+		return;
+	}
+	if (Kind == EColorLineKind::Comment)
+	{
+		Out.append(Line);
+	}
+	Out += '\n';
+}
+
+void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorFunction& Convert, bool bJson,
+                      const FCodeValues& Codes, std::string& Out)
+{
+	FLinearColor Color;
+	const EColorLineKind Kind = ParseColorLine(Line, LineNumber, Codes, Color);
+	if (Kind == EColorLineKind::Color)
+	{
+		AppendColorLine(Out, Convert(Color), bJson, Codes, NameLine(LineNumber));
+	}
+	else
+	{
+		AppendPassedLine(Out, Line, Kind, bJson);
+	}
 }
 
 }  // namespace Vesk::ColorTool

@@ -23,6 +23,27 @@ using FColorFunction = std::function<FLinearColor(const FLinearColor&)>;
 void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, const FCodeValues& Codes,
                      const std::string& Where);
 
+/// What one input line holds.
+enum class EColorLineKind
+{
+	Color,    ///< R G B [A], or one #RRGGBB[AA]
+	Blank,    ///< nothing but separators
+	Comment,  ///< begins with '#' and is not one hex color
+};
+
+/// The reading half of ConvertColorLine: the line's kind, and for a color
+/// line the color in Color. Throws ConvertColorLine's reading errors (which
+/// name LineNumber) and then leaves Color as it was.
+EColorLineKind ParseColorLine(std::string_view Line, long long LineNumber, const FCodeValues& Codes,
+                              FLinearColor& Color);
+
+/// What a blank or comment line gives in the output: an empty line or the
+/// line itself, nothing with bJson.
+void AppendPassedLine(std::string& Out, std::string_view Line, EColorLineKind Kind, bool bJson);
+
+/// "line N", as the errors of line N name it.
+std::string NameLine(long long LineNumber);
+
 /// Converts one input line (without its '\n') into exactly one output line
 /// appended to Out, or throws an FToolError naming LineNumber and leaves Out
 /// as it was. The numbers are separated by spaces, tabs or commas (a '\r'
