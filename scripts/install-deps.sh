@@ -11,6 +11,7 @@ PACKAGES=(
   libcli11-dev                  # command-line parsing of vesk-color
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)
