@@ -100,7 +100,25 @@ for j in range(EXP_CELL_COUNT):
     exp_rows.append((hi, lo))
 
 LN2N = LN2 / EXP_CELL_COUNT
-ln2n_hi = round_to_grid(LN2N, Fraction(1, 1 << 47))  # 40 bits: k * hi is exact for |k| < 2^13
+ln2n_hi = round_to_grid(LN2N, Fraction(1, 1 << 45))  # 40 bits: k * hi is exact for |k| < 2^13
+
+
+def significant_bits(q):
+    q = abs(Fraction(q))
+    if q == 0:
+        return 0
+    while q.denominator != 1:
+        q *= 2
+    n = q.numerator
+    while n % 2 == 0:
+        n //= 2
+    return n.bit_length()
+
+
+# The exactness claims of the reductions rest on these sizes.
+assert significant_bits(ln2n_hi) <= 40
+assert significant_bits(ln2_hi) <= 42
+assert all(significant_bits(Fraction(r[0])) <= 20 for r in log_rows)
 ln2n_lo, ln2n_lo2 = split3(LN2N, ln2n_hi)
 inv_ln2n = to_double(EXP_CELL_COUNT / LN2)
 

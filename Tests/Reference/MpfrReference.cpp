@@ -130,34 +130,35 @@ float MpfrPowf(float X, float Y)
 
 float ReferenceLogf(float X, bool* NearBoundary)
 {
-	float Rounded;
 	if (NearBoundary != nullptr)
 	{
 		*NearBoundary = false;
 	}
-	if (std::isfinite(X) && X > 0.0f && DoubleDecides(std::log(static_cast<double>(X)), Rounded, NearBoundary))
+	const double Value = std::log(static_cast<double>(X));
+	if (!std::isfinite(Value))
 	{
-		return Rounded;
+		return static_cast<float>(Value);  // the C special cases: -inf, +inf, NaN
 	}
-	return MpfrLogf(X);
+	float Rounded;
+	return DoubleDecides(Value, Rounded, NearBoundary) ? Rounded : MpfrLogf(X);
 }
 
 float ReferencePowf(float X, float Y, bool* NearBoundary)
 {
-	float Rounded;
 	if (NearBoundary != nullptr)
 	{
 		*NearBoundary = false;
 	}
-	if (std::isfinite(X) && std::isfinite(Y))
+	// A float power never overflows or underflows in double except far from
+	// the float range, so a result that is not finite, or an argument that
+	// is not, is one of the C special cases (NaN, +-inf, 1, +-0), exact.
+	const double Value = std::pow(static_cast<double>(X), static_cast<double>(Y));
+	if (!std::isfinite(Value) || !std::isfinite(X) || !std::isfinite(Y))
 	{
-		const double Value = std::pow(static_cast<double>(X), static_cast<double>(Y));
-		if (std::isfinite(Value) && DoubleDecides(Value, Rounded, NearBoundary))
-		{
-			return Rounded;
-		}
+		return static_cast<float>(Value);
 	}
-	return MpfrPowf(X, Y);
+	float Rounded;
+	return DoubleDecides(Value, Rounded, NearBoundary) ? Rounded : MpfrPowf(X, Y);
 }
 
 double MpfrLogfMidpointDistance(float X)

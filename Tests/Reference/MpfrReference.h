@@ -7,7 +7,9 @@
 // give the same results faster: they evaluate in double with the C
 // library's log and pow, trust that result only to a relative 2^-40 (some
 // four thousand times its documented error), and ask MPFR whenever a float
-// rounding boundary lies that close.
+// rounding boundary lies that close. The C special cases (a NaN, infinite
+// or zero result, infinite or NaN arguments) are taken from the double
+// function, whose rules are the same as the float one's.
 #pragma once
 
 #include <cstdint>
