@@ -9,6 +9,7 @@ The script also prints the largest reduced argument of each table, the figure
 the error analysis in docs/correctly-rounded-math.md starts from.
 """
 import struct
+import subprocess
 from decimal import Decimal, getcontext
 from fractions import Fraction
 
@@ -240,4 +241,5 @@ w("}  // namespace Vesk::Color::Private::CrTables")
 path = "Runtime/ColorManagement/Private/CorrectlyRoundedMathTables.h"
 with open(path, "w") as fh:
     fh.write("\n".join(out) + "\n")
+subprocess.run(["clang-format", "-i", path], check=True)  # the tree's format check covers it
 print(f"wrote {path}; largest |Z| = {float(max_z):.6g} = 2^{__import__('math').log2(float(max_z)):.4f}")

@@ -172,7 +172,8 @@ inline constexpr double Ln2Lo2 = 0x1.f97b57a079a19p-103;
 // ln(1 + Z) - Z = Z^2 * (Log1pC[0] + Z * (Log1pC[1] + ... + Z * Log1pC[5])),
 // the Taylor coefficients -1/2, 1/3, -1/4, 1/5, -1/6, 1/7 rounded to double.
 inline constexpr double Log1pC[6] = {
-    -0x1.0000000000000p-1, 0x1.5555555555555p-2, -0x1.0000000000000p-2, 0x1.999999999999ap-3, -0x1.5555555555555p-3, 0x1.2492492492492p-3,
+    -0x1.0000000000000p-1, 0x1.5555555555555p-2,  -0x1.0000000000000p-2,
+    0x1.999999999999ap-3,  -0x1.5555555555555p-3, 0x1.2492492492492p-3,
 };
 
 /*
@@ -234,7 +235,10 @@ inline constexpr double Ln2NLo2 = 0x1.f97b57a079a19p-108;
 // e^R - 1 - R = R^2 * (ExpC[0] + R * (ExpC[1] + R * (ExpC[2] + R * ExpC[3]))),
 // the Taylor coefficients 1/2, 1/6, 1/24, 1/120 rounded to double.
 inline constexpr double ExpC[4] = {
-    0x1.0000000000000p-1, 0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7,
+    0x1.0000000000000p-1,
+    0x1.5555555555555p-3,
+    0x1.5555555555555p-5,
+    0x1.1111111111111p-7,
 };
 
 // Slow path: ln 2 and the Taylor coefficients as double-double pairs.
