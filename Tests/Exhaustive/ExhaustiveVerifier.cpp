@@ -217,13 +217,14 @@ FTally Sweep(const std::string& Name, unsigned Threads, const FChunkCheck& Check
 	            Name.c_str(), Total.Checked, Total.Mismatches, Total.RoundingTestFails, Total.Differs, Seconds);
 	for (const FCase& Case : Total.FirstMismatches)
 	{
-		std::printf("MISMATCH %s x=%a y=%a got=%a expected=%a\n", Name.c_str(), Case.X, Case.Y, Case.Got,
-		            Case.Expected);
+		std::printf("MISMATCH %s x=%a y=%a got=%a expected=%a\n", Name.c_str(), static_cast<double>(Case.X),
+		            static_cast<double>(Case.Y), static_cast<double>(Case.Got), static_cast<double>(Case.Expected));
 	}
 	for (const FCase& Case : Total.Hardest)
 	{
-		std::printf("HARDEST %s x=%a y=%a result=%a midpoint_distance_ulp=%.3g\n", Name.c_str(), Case.X, Case.Y,
-		            Case.Expected, Case.Distance);
+		std::printf("HARDEST %s x=%a y=%a result=%a midpoint_distance_ulp=%.3g\n", Name.c_str(),
+		            static_cast<double>(Case.X), static_cast<double>(Case.Y), static_cast<double>(Case.Expected),
+		            Case.Distance);
 	}
 	std::fflush(stdout);
 	return Total;
@@ -287,7 +288,7 @@ FTally CheckPowExponents(unsigned Threads)
 	for (float Exponent : CurveExponents)
 	{
 		char Name[64];
-		std::snprintf(Name, sizeof(Name), "powf(x, %.9g)", Exponent);
+		std::snprintf(Name, sizeof(Name), "powf(x, %.9g)", static_cast<double>(Exponent));
 		Total.Merge(CheckPow(Name, Threads, true, Exponent));
 	}
 	return Total;
@@ -299,7 +300,7 @@ FTally CheckPowBases(unsigned Threads)
 	for (float Base : CurveBases)
 	{
 		char Name[64];
-		std::snprintf(Name, sizeof(Name), "powf(%.9g, y)", Base);
+		std::snprintf(Name, sizeof(Name), "powf(%.9g, y)", static_cast<double>(Base));
 		Total.Merge(CheckPow(Name, Threads, false, Base));
 	}
 	return Total;
