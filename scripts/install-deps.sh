@@ -11,6 +11,8 @@ PACKAGES=(
   libcli11-dev                  # command-line parsing of vesk-color
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
   libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
 # Optional comparison libraries for the benchmark suite.
