@@ -14,6 +14,7 @@ PACKAGES=(
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   util-linux                    # setpriv: output-file tests run the tool as an ordinary user
+  libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(liblcms2-dev)
