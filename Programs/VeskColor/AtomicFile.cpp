@@ -28,16 +28,15 @@ mode_t GetUmask()
 	return Mask;
 }
 
-}  // namespace
-
-void WriteFileAtomically(const std::string& Path, std::string_view Contents)
+// A new file in Path's folder (the same file system, where rename replaces
+// the target in one step), with the usual permissions (0666 less the umask);
+// its name is returned, the file left open in File.
+std::string CreateTemporaryBeside(const std::string& Path, int& File)
 {
 	if (Path.empty())
 	{
 		throw FToolError("cannot write '': empty output path", ExitUsage);
 	}
-	// The temporary file must be in the same folder (the same file system),
-	// where rename replaces the target in one step.
 	const std::size_t Slash = Path.find_last_of('/');
 	const std::string FolderPrefix = Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
 	const std::string Leaf = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -49,22 +48,34 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	std::vector<char> TemporaryPath(Template.begin(), Template.end());
 	TemporaryPath.push_back('\0');
 
-	const int File = ::mkstemp(TemporaryPath.data());
+	File = ::mkstemp(TemporaryPath.data());
 	if (File < 0)
 	{
 		ThrowCannotWrite(Path, errno);
 	}
-	auto Fail = [&](int Error)
+	if (::fchmod(File, 0666 & ~GetUmask()) != 0)
 	{
+		const int Error = errno;
 		::close(File);
 		::unlink(TemporaryPath.data());
 		ThrowCannotWrite(Path, Error);
+	}
+	return TemporaryPath.data();
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& Path, std::string_view Contents)
+{
+	int File = -1;
+	const std::string TemporaryPath = CreateTemporaryBeside(Path, File);
+	auto Fail = [&](int Error)
+	{
+		::close(File);
+		::unlink(TemporaryPath.c_str());
+		ThrowCannotWrite(Path, Error);
 	};
 
-	if (::fchmod(File, 0666 & ~GetUmask()) != 0)
-	{
-		Fail(errno);
-	}
 	const char* Next = Contents.data();
 	std::size_t Left = Contents.size();
 	while (Left > 0)
@@ -84,15 +95,47 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	if (::close(File) != 0)
 	{
 		const int Error = errno;
-		::unlink(TemporaryPath.data());
+		::unlink(TemporaryPath.c_str());
 		ThrowCannotWrite(Path, Error);
 	}
-	if (std::rename(TemporaryPath.data(), Path.c_str()) != 0)
+	if (std::rename(TemporaryPath.c_str(), Path.c_str()) != 0)
 	{
 		const int Error = errno;
-		::unlink(TemporaryPath.data());
+		::unlink(TemporaryPath.c_str());
 		ThrowCannotWrite(Path, Error);
 	}
+}
+
+FAtomicFileTarget::FAtomicFileTarget(const std::string& InPath) : Path(InPath)
+{
+	int File = -1;
+	TemporaryPath = CreateTemporaryBeside(Path, File);
+	if (::close(File) != 0)
+	{
+		const int Error = errno;
+		::unlink(TemporaryPath.c_str());
+		ThrowCannotWrite(Path, Error);
+	}
+}
+
+FAtomicFileTarget::~FAtomicFileTarget()
+{
+	if (!bCommitted)
+	{
+		::unlink(TemporaryPath.c_str());
+	}
+}
+
+void FAtomicFileTarget::Commit()
+{
+	if (std::rename(TemporaryPath.c_str(), Path.c_str()) != 0)
+	{
+		const int Error = errno;
+		::unlink(TemporaryPath.c_str());
+		bCommitted = true;  // nothing left to remove
+		ThrowCannotWrite(Path, Error);
+	}
+	bCommitted = true;
 }
 
 }  // namespace VeskColor

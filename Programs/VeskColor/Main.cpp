@@ -29,6 +29,7 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
+	AddImageCommand(Program);
 	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
 	               "Run 'vesk-color COMMAND --help' for the options of a command.");
 
@@ -43,7 +44,7 @@ int main(int ArgumentCount, char** Arguments)
 		if (Program.get_subcommands().empty())
 		{
 			throw FToolError("missing command (spaces, encodings, matrix, convert, encode, decode, temperature, "
-			                 "working, lut, plot); see 'vesk-color --help'");
+			                 "working, lut, plot, image); see 'vesk-color --help'");
 		}
 	}
 	catch (const CLI::CallForHelp&)
@@ -62,7 +63,11 @@ int main(int ArgumentCount, char** Arguments)
 	}
 	catch (const FToolError& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		// An empty message: the command has reported the failure itself.
+		if (Error.what()[0] != '\0')
+		{
+			std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		}
 		Status = Error.ExitCode;
 	}
 	catch (const std::exception& Error)
