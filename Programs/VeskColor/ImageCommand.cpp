@@ -35,6 +35,7 @@ struct FImageOptions
 	std::string OutDir;
 	std::string Format;
 	int Threads = 0;
+	int StripRows = 0;
 	bool bQuiet = false;
 };
 
@@ -80,6 +81,7 @@ void ConvertImages(const FImageOptions& Options)
 	Settings.Decoding = ParseEncoding(Options.Pipeline.DecodeName, "--decode");
 	Settings.Encoding = ParseEncoding(Options.Pipeline.EncodeName, "--encode");
 	Settings.PixelType = PixelType;
+	Settings.StripRows = Options.StripRows;
 	Settings.DefaultSource = MakeSpace(From, Options.Pipeline.ConfigPath);
 	if (Options.FromOption->count() > 0)
 	{
@@ -144,6 +146,8 @@ void AddImageCommand(CLI::App& Program)
 	                    "input's, or the nearest the output format holds)");
 	Command->add_option("--threads", Options->Threads, "threads to use (default: all cores)")
 	    ->check(CLI::PositiveNumber);
+	// Small strips make the strip boundaries of small test images.
+	Command->add_option("--strip-rows", Options->StripRows, "rows per strip")->check(CLI::PositiveNumber)->group("");
 	Command->add_flag("--quiet", Options->bQuiet, "no progress bar (it is drawn only on a terminal)");
 	Command->callback([Options] { ConvertImages(*Options); });
 }

@@ -495,7 +495,12 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	{
 		Fail(InPath, std::strerror(EISDIR));
 	}
-	std::unique_ptr<OIIO::ImageInput> Input = OIIO::ImageInput::open(InPath);
+	// Colors as stored: a file of unassociated alpha (PNG, some TIFF) is not
+	// multiplied by alpha on reading, and the output takes them unchanged
+	// (the reader marks the spec with oiio:UnassociatedAlpha, which is copied).
+	ImageSpec Config;
+	Config.attribute("oiio:UnassociatedAlpha", 1);
+	std::unique_ptr<OIIO::ImageInput> Input = OIIO::ImageInput::open(InPath, &Config);
 	if (!Input)
 	{
 		Fail(InPath, "cannot read: " + OneLine(OIIO::geterror()));
@@ -592,9 +597,10 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	const bool bTiledInput = InSpec.tile_width > 0;
 	const int RowStep = bTiledInput ? std::max(1, InSpec.tile_height) : 1;
 	const std::size_t RowBytes = Converter.GetInPixelBytes() * static_cast<std::size_t>(InSpec.width);
-	const int StripRows = std::max(RowStep, static_cast<int>(std::min<std::size_t>(
-	                                            StripBytes / std::max<std::size_t>(RowBytes, 1) / RowStep * RowStep,
-	                                            static_cast<std::size_t>(InSpec.height))));
+	const int BudgetRows = static_cast<int>(std::min<std::size_t>(StripBytes / std::max<std::size_t>(RowBytes, 1),
+	                                                              static_cast<std::size_t>(InSpec.height)));
+	const int AskedRows = Settings.StripRows > 0 ? Settings.StripRows : BudgetRows;
+	const int StripRows = std::max(RowStep, (std::min(AskedRows, InSpec.height) + RowStep - 1) / RowStep * RowStep);
 	const std::size_t StripPixels = static_cast<std::size_t>(StripRows) * static_cast<std::size_t>(InSpec.width);
 	std::vector<std::byte> InStrip(StripPixels * Converter.GetInPixelBytes());
 	std::vector<std::byte> OutStrip(StripPixels * Converter.GetOutPixelBytes());

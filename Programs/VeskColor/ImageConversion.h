@@ -36,6 +36,9 @@ struct FImageConversionSettings
 	/// The pixel type of R, G, B and A in the output; none: the input's (or,
 	/// when the output format cannot hold it, the nearest type it can).
 	std::optional<EImagePixelType> PixelType;
+	/// Rows read, converted and written at once (rounded up to whole tile
+	/// rows); 0: as many as fit a fixed memory budget.
+	int StripRows = 0;
 };
 
 /// Converts InPath into OutPath (format from OutPath's extension), written

@@ -1,0 +1,232 @@
+// vesk-color image on files it cannot convert: one line naming the file and
+// the reason, exit status 1, nothing written for that file, the other files
+// of the command converted.
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ImageFiles.h"
+#include "ToolRunner.h"
+
+namespace
+{
+
+using namespace VeskImageTest;
+using OIIO::ImageSpec;
+using VeskToolTest::FScratchFolder;
+using VeskToolTest::ReadFile;
+using VeskToolTest::RunTool;
+using VeskToolTest::SplitLines;
+using VeskToolTest::WriteFile;
+
+void WriteGood(const std::string& Path)
+{
+	WriteImage(Path, ImageSpec(8, 6, 4, OIIO::TypeHalf), MakeValues(8, 6, 4, false));
+}
+
+void WriteChannels(const std::string& Path, const std::vector<std::string>& Names, OIIO::TypeDesc Type)
+{
+	ImageSpec Spec(8, 6, static_cast<int>(Names.size()), Type);
+	Spec.channelnames = Names;
+	Spec.alpha_channel = -1;
+	WriteImage(Path, Spec, MakeValues(8, 6, static_cast<int>(Names.size()), false));
+}
+
+struct FErrorCase
+{
+	const char* Name;
+	void (*Make)(const FScratchFolder& Folder);  // writes in.* (or nothing)
+	const char* Input;
+	const char* Output;
+	std::vector<std::string> Extra;
+	const char* Named;   // the file the message names
+	const char* Reason;  // part of the message
+};
+
+const FErrorCase ErrorCases[] = {
+    {"Missing", [](const FScratchFolder&) {}, "in.exr", "out.exr", {}, "in.exr", "No such file or directory"},
+    {"Folder",
+     [](const FScratchFolder& Folder) { ::mkdir(Folder.File("in.exr").c_str(), 0777); },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "Is a directory"},
+    {"Corrupt",
+     [](const FScratchFolder& Folder) { WriteFile(Folder.File("in.exr"), std::string(5000, 'x')); },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "cannot read"},
+    {"Truncated",
+     [](const FScratchFolder& Folder)
+     {
+	     ImageSpec Spec(64, 64, 4, OIIO::TypeHalf);
+	     Spec.attribute("compression", "none");
+	     WriteImage(Folder.File("whole.exr"), Spec, MakeValues(64, 64, 4, false));
+	     const std::string Whole = ReadFile(Folder.File("whole.exr"));
+	     WriteFile(Folder.File("in.exr"), Whole.substr(0, Whole.size() / 2));
+	     ::unlink(Folder.File("whole.exr").c_str());
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "cannot read"},
+    {"OneChannel",
+     [](const FScratchFolder& Folder) { WriteChannels(Folder.File("in.exr"), {"Y"}, OIIO::TypeHalf); },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "1 channel (Y): no R, G and B channels"},
+    {"TwoChannels",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.File("in.exr"), {"Y", "A"}, OIIO::TypeHalf);
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "2 channels (Y, A): no R, G and B channels"},
+    {"NoRgbNames",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.File("in.exr"), {"X", "Y", "Z"}, OIIO::TypeFloat);
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "3 channels (X, Y, Z): no R, G and B channels"},
+    {"UnsupportedPixelType",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.File("in.tif"), {"R", "G", "B"}, OIIO::TypeUInt32);
+     },
+     "in.tif",
+     "out.tif",
+     {},
+     "in.tif",
+     "unsupported pixel type uint in channel R"},
+    {"MissingOutputFolder",
+     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     "in.exr",
+     "nowhere/out.exr",
+     {},
+     "nowhere/out.exr",
+     "No such file or directory"},
+    {"UnknownOutputFormat",
+     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     "in.exr",
+     "out.nosuchformat",
+     {},
+     "out.nosuchformat",
+     "cannot write"},
+    {"TypeTheFormatCannotHold",
+     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     "in.exr",
+     "out.png",
+     {"--format", "half"},
+     "out.png",
+     "the png format cannot hold half pixels"},
+};
+
+void PrintTo(const FErrorCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+class ImageErrors : public testing::TestWithParam<FErrorCase>
+{
+};
+
+TEST_P(ImageErrors, OneLineNamingTheFileAndNothingWritten)
+{
+	const FErrorCase& Case = GetParam();
+	FScratchFolder Folder;
+	Case.Make(Folder);
+	const std::vector<std::string> Before = Folder.List();
+	std::vector<std::string> Arguments = {"image",  Folder.File(Case.Input), "--out", Folder.File(Case.Output), "--to",
+	                                      "Rec2020"};
+	Arguments.insert(Arguments.end(), Case.Extra.begin(), Case.Extra.end());
+	const auto Result = RunTool(Arguments);
+	EXPECT_EQ(Result.ExitCode, 1);
+	const std::vector<std::string> Lines = SplitLines(Result.Err);
+	ASSERT_EQ(Lines.size(), 1u) << Result.Err;
+	EXPECT_EQ(Lines[0].rfind("vesk-color: ", 0), 0u) << Lines[0];
+	EXPECT_NE(Lines[0].find(Folder.File(Case.Named)), std::string::npos) << Lines[0];
+	EXPECT_NE(Lines[0].find(Case.Reason), std::string::npos) << Lines[0];
+	EXPECT_EQ(Folder.List(), Before) << "a file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ImageErrors, testing::ValuesIn(ErrorCases),
+                         [](const testing::TestParamInfo<FErrorCase>& Info) { return Info.param.Name; });
+
+// With several inputs a bad one is reported and skipped; the others are
+// written and the count of failures closes the run.
+TEST(ImageCommand, SeveralInputsGoOnAfterAFailure)
+{
+	FScratchFolder Folder;
+	WriteGood(Folder.File("a.exr"));
+	WriteFile(Folder.File("b.exr"), "not an image");
+	WriteGood(Folder.File("c.exr"));
+	ASSERT_EQ(::mkdir(Folder.File("out").c_str(), 0777), 0);
+	const auto Result = RunTool({"image", Folder.File("a.exr"), Folder.File("b.exr"), Folder.File("missing.exr"),
+	                             Folder.File("c.exr"), "--out-dir", Folder.File("out"), "--to", "Rec2020"});
+	EXPECT_EQ(Result.ExitCode, 1);
+	const std::vector<std::string> Lines = SplitLines(Result.Err);
+	ASSERT_EQ(Lines.size(), 3u) << Result.Err;
+	EXPECT_NE(Lines[0].find("b.exr: cannot read"), std::string::npos) << Lines[0];
+	EXPECT_NE(Lines[1].find("missing.exr: No such file or directory"), std::string::npos) << Lines[1];
+	EXPECT_EQ(Lines[2], "vesk-color: 2 of 4 files failed");
+	FScratchFolder Unused;
+	std::vector<std::string> Written;
+	for (const auto& Entry : std::filesystem::directory_iterator(Folder.File("out")))
+	{
+		Written.push_back(Entry.path().filename().string());
+	}
+	std::sort(Written.begin(), Written.end());
+	EXPECT_EQ(Written, (std::vector<std::string>{"a.exr", "c.exr"}));
+}
+
+struct FUsageCase
+{
+	const char* Name;
+	std::vector<std::string> Arguments;
+	const char* Reason;
+};
+
+TEST(ImageCommand, CommandLinesThatCannotRun)
+{
+	FScratchFolder Folder;
+	WriteGood(Folder.File("a.exr"));
+	WriteGood(Folder.File("b.exr"));
+	const FUsageCase Cases[] = {
+	    {"no output", {"image", Folder.File("a.exr"), "--to", "SRGB"}, "--out FILE and --out-dir DIR"},
+	    {"both outputs",
+	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", "x.exr", "--out-dir", Folder.GetPath()},
+	     "--out FILE and --out-dir DIR"},
+	    {"several inputs, one output",
+	     {"image", Folder.File("a.exr"), Folder.File("b.exr"), "--to", "SRGB", "--out", Folder.File("x.exr")},
+	     "an --out pattern"},
+	    {"no frame for the pattern",
+	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.%04d.exr")},
+	     "has no frame number"},
+	    {"no --to", {"image", Folder.File("a.exr"), "--out", Folder.File("x.exr")}, "--to is required"},
+	    {"unknown format",
+	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.exr"), "--format", "int8"},
+	     "unknown --format 'int8'"},
+	    {"zero threads",
+	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.exr"), "--threads", "0"},
+	     "--threads"},
+	};
+	for (const FUsageCase& Case : Cases)
+	{
+		const auto Result = RunTool(Case.Arguments);
+		EXPECT_EQ(Result.ExitCode, 2) << Case.Name;
+		EXPECT_NE(Result.Err.find(Case.Reason), std::string::npos) << Case.Name << ": " << Result.Err;
+	}
+	EXPECT_EQ(Folder.List(), (std::vector<std::string>{"a.exr", "b.exr"}));
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+// vesk-color image on files of each format: every pixel of the output is
+// the library's result for the stored input pixel, bit for bit for floats,
+// by the documented rounding for integer codes.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include <Imath/half.h>
+#include <gtest/gtest.h>
+
+#include "ColorSpace.h"
+#include "ImageFiles.h"
+#include "TestSupport.h"
+#include "ToolRunner.h"
+
+namespace
+{
+
+using namespace Vesk;
+using namespace VeskImageTest;
+using OIIO::ImageSpec;
+using OIIO::TypeDesc;
+using VeskToolTest::FScratchFolder;
+using VeskToolTest::ReadFile;
+using VeskToolTest::RunTool;
+
+const char* const ColorNames[4] = {"R", "G", "B", "A"};
+
+std::vector<std::string> ListFolder(const std::string& Path)
+{
+	std::vector<std::string> Names;
+	for (const auto& Entry : std::filesystem::directory_iterator(Path))
+	{
+		Names.push_back(Entry.path().filename().string());
+	}
+	std::sort(Names.begin(), Names.end());
+	return Names;
+}
+
+// Compares every color channel of Out with the chain on In; other channels
+// are checked by the tests that have them.
+void ExpectConverted(const FStoredImage& In, const FStoredImage& Out, const FChain& Chain)
+{
+	ASSERT_EQ(In.GetPixelCount(), Out.GetPixelCount());
+	int Mismatches = 0;
+	for (std::size_t Index = 0; Index < In.GetPixelCount(); ++Index)
+	{
+		const FLinearColor Expected = Chain.Run(In, Index);
+		const float ExpectedValues[4] = {Expected.R, Expected.G, Expected.B, Expected.A};
+		for (int Slot = 0; Slot < 4; ++Slot)
+		{
+			const int Channel = FindChannel(Out.Spec, ColorNames[Slot]);
+			if (Channel < 0)
+			{
+				continue;
+			}
+			const TypeDesc Type = Out.Spec.channelformat(Channel);
+			const std::uint64_t Bits = Out.GetBits(Index, Channel);
+			bool bSame = false;
+			std::uint64_t Wanted = 0;
+			if (Type == OIIO::TypeFloat)
+			{
+				// Bits, except that any NaN matches any NaN (the sign of a NaN
+				// made from NaN and infinite channels is not part of the result).
+				Wanted = VeskTest::Bits(ExpectedValues[Slot]);
+				float Value;
+				const std::uint32_t Bits32 = static_cast<std::uint32_t>(Bits);
+				std::memcpy(&Value, &Bits32, sizeof(Value));
+				bSame = VeskTest::SameFloat(Value, ExpectedValues[Slot]);
+			}
+			else if (Type == OIIO::TypeHalf)
+			{
+				const Imath::half Half(ExpectedValues[Slot]);
+				Wanted = Half.bits();
+				const bool bNaN = Half.isNan() && Imath::half(Imath::half::FromBits, std::uint16_t(Bits)).isNan();
+				bSame = bNaN || Bits == Wanted;
+			}
+			else
+			{
+				const int StorageBits = static_cast<int>(Type.size() * 8);
+				const int CodeBits = Out.Spec.get_int_attribute("oiio:BitsPerSample", StorageBits);
+				Wanted = ExpectedCode(ExpectedValues[Slot], (1u << CodeBits) - 1);
+				bSame = (Bits >> (StorageBits - CodeBits)) == Wanted;
+			}
+			if (!bSame && ++Mismatches <= 5)
+			{
+				ADD_FAILURE() << "pixel " << Index << " channel " << ColorNames[Slot] << ": expected bits 0x"
+				              << std::hex << Wanted << ", got 0x" << Bits << std::dec << " (" << ExpectedValues[Slot]
+				              << ")";
+			}
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
+}
+
+struct FFormatCase
+{
+	const char* Name;
+	const char* InFile;
+	TypeDesc InType;
+	int Channels;
+	int TileSize;  // 0: scanlines
+	const char* Compression;
+	int BitsPerSample;  // 0: the type's
+	const char* OutFile;
+	const char* Format;  // --format, or "" for the default
+	TypeDesc OutType;    // expected type of the output's color channels
+	Color::EColorSpace From;
+	Color::EColorSpace To;
+	Color::EEncoding Decoding;
+	Color::EEncoding Encoding;
+};
+
+using Color::EColorSpace;
+using Color::EEncoding;
+
+const FFormatCase FormatCases[] = {
+    {"ExrHalfScanlineZip", "in.exr", OIIO::TypeHalf, 4, 0, "zip", 0, "out.exr", "", OIIO::TypeHalf,
+     EColorSpace::ArriWideGamut, EColorSpace::Rec2020, EEncoding::ArriLogC3, EEncoding::ST2084},
+    {"ExrFloatScanlinePiz", "in.exr", OIIO::TypeFloat, 4, 0, "piz", 0, "out.exr", "", OIIO::TypeFloat,
+     EColorSpace::ArriWideGamut, EColorSpace::Rec2020, EEncoding::ArriLogC3, EEncoding::ST2084},
+    {"ExrHalfTiledNone", "in.exr", OIIO::TypeHalf, 3, 16, "none", 0, "out.exr", "", OIIO::TypeHalf, EColorSpace::SRGB,
+     EColorSpace::AcesAP1, EEncoding::Linear, EEncoding::Linear},
+    {"ExrFloatTiledZipsToHalf", "in.exr", OIIO::TypeFloat, 4, 16, "zips", 0, "out.exr", "half", OIIO::TypeHalf,
+     EColorSpace::AcesAP0, EColorSpace::SRGB, EEncoding::Linear, EEncoding::SRGB},
+    {"ExrHalfRleToFloat", "in.exr", OIIO::TypeHalf, 4, 0, "rle", 0, "out.exr", "float", OIIO::TypeFloat,
+     EColorSpace::SonySGamut3, EColorSpace::P3D65, EEncoding::SonySLog3, EEncoding::Gamma26},
+    {"TiffFloat", "in.tif", OIIO::TypeFloat, 4, 0, "zip", 0, "out.tif", "", OIIO::TypeFloat, EColorSpace::SRGB,
+     EColorSpace::Rec2020, EEncoding::SRGB, EEncoding::BT1886},
+    {"TiffUInt16", "in.tif", OIIO::TypeUInt16, 3, 0, "none", 0, "out.tif", "", OIIO::TypeUInt16, EColorSpace::SRGB,
+     EColorSpace::Rec2020, EEncoding::SRGB, EEncoding::SRGB},
+    {"PngUInt8", "in.png", OIIO::TypeUInt8, 4, 0, "", 0, "out.png", "", OIIO::TypeUInt8, EColorSpace::Rec2020,
+     EColorSpace::SRGB, EEncoding::SRGB, EEncoding::SRGB},
+    {"PngUInt16ToExrFloat", "in.png", OIIO::TypeUInt16, 3, 0, "", 0, "out.exr", "float", OIIO::TypeFloat,
+     EColorSpace::P3DCI, EColorSpace::AcesAP0, EEncoding::Gamma22, EEncoding::Linear},
+    {"Dpx10Bit", "in.dpx", OIIO::TypeUInt16, 3, 0, "", 10, "out.dpx", "", OIIO::TypeUInt16, EColorSpace::AcesAP1,
+     EColorSpace::Rec2020, EEncoding::Cineon, EEncoding::BT1886},
+    {"Dpx10BitToUInt8Png", "in.dpx", OIIO::TypeUInt16, 3, 0, "", 10, "out.png", "uint8", OIIO::TypeUInt8,
+     EColorSpace::SRGB, EColorSpace::SRGB, EEncoding::Cineon, EEncoding::SRGB},
+    {"JpegToTiff", "in.jpg", OIIO::TypeUInt8, 3, 0, "", 0, "out.tif", "", OIIO::TypeUInt8, EColorSpace::SRGB,
+     EColorSpace::P3D65, EEncoding::SRGB, EEncoding::SRGB},
+    {"ExrHalfToPngChoosesUInt16", "in.exr", OIIO::TypeHalf, 3, 0, "zip", 0, "out.png", "", OIIO::TypeUInt16,
+     EColorSpace::SRGB, EColorSpace::SRGB, EEncoding::Linear, EEncoding::SRGB},
+    {"PngUInt8ToExrChoosesHalf", "in.png", OIIO::TypeUInt8, 4, 0, "", 0, "out.exr", "", OIIO::TypeHalf,
+     EColorSpace::SRGB, EColorSpace::Rec2020, EEncoding::SRGB, EEncoding::Linear},
+};
+
+// The command-line names, written out here rather than taken from the tool.
+const char* GetName(EColorSpace Space)
+{
+	switch (Space)
+	{
+	case EColorSpace::SRGB: return "SRGB";
+	case EColorSpace::Rec2020: return "Rec2020";
+	case EColorSpace::AcesAP0: return "AcesAP0";
+	case EColorSpace::AcesAP1: return "AcesAP1";
+	case EColorSpace::P3DCI: return "P3DCI";
+	case EColorSpace::P3D65: return "P3D65";
+	case EColorSpace::SonySGamut3: return "SonySGamut3";
+	case EColorSpace::ArriWideGamut: return "ArriWideGamut";
+	default: ADD_FAILURE() << "no name for the gamut"; return "";
+	}
+}
+
+const char* GetName(EEncoding Encoding)
+{
+	switch (Encoding)
+	{
+	case EEncoding::Linear: return "Linear";
+	case EEncoding::SRGB: return "SRGB";
+	case EEncoding::ST2084: return "ST2084";
+	case EEncoding::Gamma22: return "Gamma22";
+	case EEncoding::BT1886: return "BT1886";
+	case EEncoding::Gamma26: return "Gamma26";
+	case EEncoding::Cineon: return "Cineon";
+	case EEncoding::SonySLog3: return "SonySLog3";
+	case EEncoding::ArriLogC3: return "ArriLogC3";
+	default: ADD_FAILURE() << "no name for the encoding"; return "";
+	}
+}
+
+void PrintTo(const FFormatCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+class ImageFormats : public testing::TestWithParam<FFormatCase>
+{
+};
+
+TEST_P(ImageFormats, EveryPixelIsTheLibrarysResult)
+{
+	const FFormatCase& Case = GetParam();
+	FScratchFolder Folder;
+	constexpr int Width = 45;
+	constexpr int Height = 29;
+	ImageSpec Spec(Width, Height, Case.Channels, Case.InType);
+	if (Case.TileSize > 0)
+	{
+		Spec.tile_width = Spec.tile_height = Case.TileSize;
+	}
+	if (Case.Compression[0] != '\0')
+	{
+		Spec.attribute("compression", Case.Compression);
+	}
+	if (Case.BitsPerSample > 0)
+	{
+		Spec.attribute("oiio:BitsPerSample", Case.BitsPerSample);
+	}
+	const bool bFloat = Case.InType == OIIO::TypeHalf || Case.InType == OIIO::TypeFloat;
+	WriteImage(Folder.File(Case.InFile), Spec, MakeValues(Width, Height, Case.Channels, bFloat));
+	const FStoredImage In = ReadImage(Folder.File(Case.InFile));
+	ASSERT_EQ(In.Spec.channelformat(0), Case.InType);
+
+	std::vector<std::string> Arguments = {"image",        Folder.File(Case.InFile),
+	                                      "--out",        Folder.File(Case.OutFile),
+	                                      "--from",       GetName(Case.From),
+	                                      "--to",         GetName(Case.To),
+	                                      "--decode",     GetName(Case.Decoding),
+	                                      "--encode",     GetName(Case.Encoding),
+	                                      "--strip-rows", "5"};
+	if (Case.Format[0] != '\0')
+	{
+		Arguments.insert(Arguments.end(), {"--format", Case.Format});
+	}
+	const VeskToolTest::FRunResult Result = RunTool(Arguments);
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(Result.Err, "");  // no progress bar off a terminal
+
+	const FStoredImage Out = ReadImage(Folder.File(Case.OutFile));
+	ASSERT_EQ(Out.Spec.nchannels, Case.Channels);
+	EXPECT_EQ(Out.Spec.channelformat(0), Case.OutType);
+	EXPECT_EQ(Out.Spec.tile_width, std::string(Case.OutFile) == "out.exr" ? Case.TileSize : 0);
+	const FChain Chain{Color::FColorSpaceTransform(Color::FColorSpace(Case.From), Color::FColorSpace(Case.To)),
+	                   Case.Decoding, Case.Encoding};
+	ExpectConverted(In, Out, Chain);
+	EXPECT_EQ(Folder.List(), (std::vector<std::string>{Case.InFile, Case.OutFile}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageFormats, testing::ValuesIn(FormatCases),
+                         [](const testing::TestParamInfo<FFormatCase>& Info) { return Info.param.Name; });
+
+// Depth, IDs and a further layer keep their types and bits (a half layer
+// stays half while the colors become float); the windows and
+// the metadata are copied; only the chromaticities change, to the target's.
+TEST(ImageCommand, ExtraChannelsAndMetadataAreCopied)
+{
+	FScratchFolder Folder;
+	ImageSpec Spec(21, 13, 7, OIIO::TypeHalf);
+	Spec.channelnames = {"R", "G", "B", "A", "Z", "diffuse.R", "id"};
+	Spec.channelformats = {OIIO::TypeHalf,  OIIO::TypeHalf, OIIO::TypeHalf, OIIO::TypeHalf,
+	                       OIIO::TypeFloat, OIIO::TypeHalf, OIIO::TypeFloat};
+	Spec.alpha_channel = 3;
+	Spec.z_channel = 4;
+	Spec.x = 5;
+	Spec.y = -3;
+	Spec.full_x = 0;
+	Spec.full_y = 0;
+	Spec.full_width = 40;
+	Spec.full_height = 20;
+	Spec.attribute("compression", "piz");
+	Spec.attribute("studio:shot", "sq010_sh0040");
+	Spec.attribute("studio:take", 7);
+	Spec.attribute("studio:exposure", 1.25f);
+	std::vector<float> Values = MakeValues(21, 13, 7, true);
+	for (std::size_t Index = 6; Index < Values.size(); Index += 7)
+	{
+		Values[Index] = static_cast<float>(Index * 977 % 100000);  // object IDs
+	}
+	WriteImage(Folder.File("in.exr"), Spec, Values);
+	const FStoredImage In = ReadImage(Folder.File("in.exr"));
+	ASSERT_EQ(In.Spec.channelformat(FindChannel(In.Spec, "diffuse.R")), OIIO::TypeHalf);
+
+	const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File("out.exr"), "--from", "AcesAP0",
+	                             "--to", "AcesAP1", "--format", "float", "--strip-rows", "4"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	const FStoredImage Out = ReadImage(Folder.File("out.exr"));
+	ASSERT_EQ(Out.Spec.channelnames, In.Spec.channelnames);
+	const std::pair<const char*, TypeDesc> Expected[] = {
+	    {"R", OIIO::TypeFloat}, {"G", OIIO::TypeFloat},        {"B", OIIO::TypeFloat}, {"A", OIIO::TypeFloat},
+	    {"Z", OIIO::TypeFloat}, {"diffuse.R", OIIO::TypeHalf}, {"id", OIIO::TypeFloat}};
+	for (const auto& [Name, Type] : Expected)
+	{
+		EXPECT_EQ(Out.Spec.channelformat(FindChannel(Out.Spec, Name)), Type) << Name;
+	}
+	for (const char* Name : {"Z", "diffuse.R", "id"})
+	{
+		const int InChannel = FindChannel(In.Spec, Name);
+		const int OutChannel = FindChannel(Out.Spec, Name);
+		for (std::size_t Index = 0; Index < In.GetPixelCount(); ++Index)
+		{
+			ASSERT_EQ(Out.GetBits(Index, OutChannel), In.GetBits(Index, InChannel)) << "pixel " << Index << " " << Name;
+		}
+	}
+	ExpectConverted(In, Out,
+	                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::AcesAP0),
+	                                                   Color::FColorSpace(EColorSpace::AcesAP1)),
+	                       EEncoding::Linear, EEncoding::Linear});
+
+	EXPECT_EQ(Out.Spec.x, 5);
+	EXPECT_EQ(Out.Spec.y, -3);
+	EXPECT_EQ(Out.Spec.full_width, 40);
+	EXPECT_EQ(Out.Spec.full_height, 20);
+	EXPECT_EQ(Out.Spec.get_string_attribute("compression"), "piz");
+	EXPECT_EQ(Out.Spec.get_string_attribute("studio:shot"), "sq010_sh0040");
+	EXPECT_EQ(Out.Spec.get_int_attribute("studio:take"), 7);
+	EXPECT_EQ(Out.Spec.get_float_attribute("studio:exposure"), 1.25f);
+	const OIIO::ParamValue* Chromaticities = Out.Spec.find_attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8));
+	ASSERT_NE(Chromaticities, nullptr);
+	const auto Target = Color::FColorSpace::MakeChromaticities(EColorSpace::AcesAP1);
+	for (int Index = 0; Index < 8; ++Index)
+	{
+		const double Wanted = Index % 2 == 0 ? Target[Index / 2].X : Target[Index / 2].Y;
+		EXPECT_EQ(static_cast<const float*>(Chromaticities->data())[Index], static_cast<float>(Wanted));
+	}
+}
+
+void WriteWithChromaticities(const std::string& Path, const float (&Values)[8])
+{
+	ImageSpec Spec(17, 11, 4, OIIO::TypeHalf);
+	Spec.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), Values);
+	WriteImage(Path, Spec, MakeValues(17, 11, 4, false, 3));
+}
+
+// Without --from, the file's chromaticities name the source (a standard set
+// is taken as its gamut, others as they are); --from overrides them.
+TEST(ImageCommand, ChromaticitiesAttributeGivesTheSourceSpace)
+{
+	FScratchFolder Folder;
+	const float Rec2020[8] = {0.708f, 0.292f, 0.170f, 0.797f, 0.131f, 0.046f, 0.3127f, 0.3290f};
+	const float Custom[8] = {0.69f, 0.30f, 0.20f, 0.75f, 0.14f, 0.05f, 0.3127f, 0.3290f};
+	WriteWithChromaticities(Folder.File("rec2020.exr"), Rec2020);
+	WriteWithChromaticities(Folder.File("custom.exr"), Custom);
+	const Color::FColorSpace Target(EColorSpace::SRGB);
+
+	auto Result = RunTool(
+	    {"image", Folder.File("rec2020.exr"), "--out", Folder.File("a.exr"), "--to", "SRGB", "--format", "float"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_NE(Result.Err.find("rec2020.exr: source color space Rec2020, from its chromaticities attribute"),
+	          std::string::npos)
+	    << Result.Err;
+	ExpectConverted(ReadImage(Folder.File("rec2020.exr")), ReadImage(Folder.File("a.exr")),
+	                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::Rec2020), Target),
+	                       EEncoding::Linear, EEncoding::Linear});
+
+	Result = RunTool(
+	    {"image", Folder.File("custom.exr"), "--out", Folder.File("b.exr"), "--to", "SRGB", "--format", "float"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_NE(Result.Err.find("custom.exr: source color space red 0.689999998 0.300000012"), std::string::npos)
+	    << Result.Err;
+	const Color::FColorSpace CustomSpace({Custom[0], Custom[1]}, {Custom[2], Custom[3]}, {Custom[4], Custom[5]},
+	                                     {Custom[6], Custom[7]});
+	ExpectConverted(ReadImage(Folder.File("custom.exr")), ReadImage(Folder.File("b.exr")),
+	                FChain{Color::FColorSpaceTransform(CustomSpace, Target), EEncoding::Linear, EEncoding::Linear});
+
+	Result = RunTool({"image", Folder.File("rec2020.exr"), "--out", Folder.File("c.exr"), "--from", "P3D65", "--to",
+	                  "SRGB", "--format", "float"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(Result.Err, "");
+	ExpectConverted(ReadImage(Folder.File("rec2020.exr")), ReadImage(Folder.File("c.exr")),
+	                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::P3D65), Target),
+	                       EEncoding::Linear, EEncoding::Linear});
+
+	// --quiet keeps the note too: it says which numbers were used.
+	Result = RunTool({"image", Folder.File("custom.exr"), "--out", Folder.File("d.exr"), "--to", "SRGB", "--quiet"});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_NE(Result.Err.find("from its chromaticities attribute"), std::string::npos);
+}
+
+// The strips and the threads share the work differently; the file is the
+// same bytes every time.
+TEST(ImageCommand, ThreadCountsAndStripsGiveTheSameFile)
+{
+	FScratchFolder Folder;
+	for (const int Tile : {0, 32})
+	{
+		ImageSpec Spec(301, 87, 4, OIIO::TypeHalf);
+		Spec.tile_width = Spec.tile_height = Tile;
+		Spec.attribute("compression", "zip");
+		WriteImage(Folder.File("in.exr"), Spec, MakeValues(301, 87, 4, true, 9));
+		std::string First;
+		for (const char* Threads : {"1", "2", "5", "16"})
+		{
+			for (const char* Rows : {"3", "1000"})
+			{
+				const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File("out.exr"), "--from",
+				                             "ArriWideGamut", "--to", "Rec2020", "--decode", "ArriLogC3", "--encode",
+				                             "ST2084", "--threads", Threads, "--strip-rows", Rows});
+				ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+				const std::string Bytes = ReadFile(Folder.File("out.exr"));
+				if (First.empty())
+				{
+					First = Bytes;
+					ExpectConverted(ReadImage(Folder.File("in.exr")), ReadImage(Folder.File("out.exr")),
+					                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::ArriWideGamut),
+					                                                   Color::FColorSpace(EColorSpace::Rec2020)),
+					                       EEncoding::ArriLogC3, EEncoding::ST2084});
+				}
+				EXPECT_TRUE(Bytes == First) << "tile " << Tile << ", " << Threads << " threads, strips of " << Rows;
+			}
+		}
+	}
+}
+
+// plate.%04d.exr finds the frames it prints (not plate.1.exr or another
+// extension), in frame order; each output is what a single conversion gives.
+TEST(ImageCommand, SequencesGoToAFolderOrAPattern)
+{
+	FScratchFolder Folder;
+	for (const char* Name : {"plate.0001.exr", "plate.0002.exr", "plate.0010.exr", "plate.1.exr", "plate.0003.tif"})
+	{
+		ImageSpec Spec(9, 7, 3, OIIO::TypeHalf);
+		WriteImage(Folder.File(Name), Spec, MakeValues(9, 7, 3, false, static_cast<unsigned>(std::strlen(Name))));
+	}
+	ASSERT_EQ(::mkdir(Folder.File("out").c_str(), 0777), 0);
+	const std::vector<std::string> Chain = {"--from", "SRGB", "--to", "Rec2020", "--encode", "SRGB"};
+
+	std::vector<std::string> Arguments = {"image", Folder.File("plate.%04d.exr"), "--out-dir", Folder.File("out")};
+	Arguments.insert(Arguments.end(), Chain.begin(), Chain.end());
+	auto Result = RunTool(Arguments);
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(ListFolder(Folder.File("out")),
+	          (std::vector<std::string>{"plate.0001.exr", "plate.0002.exr", "plate.0010.exr"}));
+
+	Arguments = {"image", Folder.File("plate.%04d.exr"), Folder.File("plate.1.exr"), "--out",
+	             Folder.File("out/shot_%03d.exr")};
+	Arguments.insert(Arguments.end(), Chain.begin(), Chain.end());
+	Result = RunTool(Arguments);
+	ASSERT_EQ(Result.ExitCode, 2) << "frame 1 twice";
+	EXPECT_NE(Result.Err.find("shot_001.exr"), std::string::npos) << Result.Err;
+
+	Arguments.erase(Arguments.begin() + 2);
+	Result = RunTool(Arguments);
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	for (const auto& [Input, Output] : {std::pair{"plate.0001.exr", "shot_001.exr"},
+	                                    {"plate.0002.exr", "shot_002.exr"},
+	                                    {"plate.0010.exr", "shot_010.exr"}})
+	{
+		std::vector<std::string> Single = {"image", Folder.File(Input), "--out", Folder.File("single.exr")};
+		Single.insert(Single.end(), Chain.begin(), Chain.end());
+		ASSERT_EQ(RunTool(Single).ExitCode, 0);
+		EXPECT_TRUE(ReadFile(Folder.File("single.exr")) == ReadFile(Folder.File("out/") + Output)) << Output;
+		EXPECT_TRUE(ReadFile(Folder.File("out/") + Input) == ReadFile(Folder.File("out/") + Output)) << Output;
+	}
+}
+
+}  // namespace
