@@ -82,6 +82,7 @@ void ConvertImages(const FImageOptions& Options)
 	Settings.Encoding = ParseEncoding(Options.Pipeline.EncodeName, "--encode");
 	Settings.PixelType = PixelType;
 	Settings.StripRows = Options.StripRows;
+	Settings.Threads = Threads;
 	Settings.DefaultSource = MakeSpace(From, Options.Pipeline.ConfigPath);
 	if (Options.FromOption->count() > 0)
 	{
@@ -92,10 +93,8 @@ void ConvertImages(const FImageOptions& Options)
 	const std::vector<FInputImage> Inputs = ExpandInputs(Options.Inputs);
 	const std::vector<std::string> Outputs = MakeOutputPaths(Inputs, Options.Out, Options.OutDir);
 
-	// One pool for the pixel work, as many threads for the file formats'
-	// own compression work.
+	// The pool of the pixel work; the formats' own threads are set per file.
 	OIIO::attribute("threads", Threads);
-	OIIO::attribute("exr_threads", Threads);
 
 	int Failed = 0;
 	{

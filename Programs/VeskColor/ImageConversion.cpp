@@ -33,10 +33,16 @@ namespace
 // Bytes of native input pixels read at once. Large enough for the readers
 // and writers to spread a strip's compression blocks over their threads,
 // small enough that a 16384-wide float RGBA image stays near 100 MiB.
-constexpr std::size_t StripBytes = 24u << 20;
+constexpr std::size_t StripBytes = 16u << 20;
 // Pixels a task of the thread pool converts: the colors of one task stay in
 // the processor's second-level cache.
 constexpr std::int64_t TaskPixels = 8192;
+// OpenEXR gives each of its threads line buffers for reading and for
+// writing: about 75 rows of the image per thread, measured on 16-row zip
+// blocks (38 MiB a thread at 16384 float RGBA). Its threads are capped so
+// that these stay within ExrThreadBudget; 96 rows leaves a margin.
+constexpr std::size_t ExrRowsPerThread = 96;
+constexpr std::size_t ExrThreadBudget = 256u << 20;
 
 [[noreturn]] void Fail(const std::string& Path, const std::string& Reason)
 {
@@ -495,6 +501,19 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	{
 		Fail(InPath, std::strerror(EISDIR));
 	}
+	// The OpenEXR threads for this file, set before its reader and writer
+	// size their buffers by them.
+	{
+		std::unique_ptr<OIIO::ImageInput> Probe = OIIO::ImageInput::open(InPath);
+		const std::size_t RowBytes = Probe ? static_cast<std::size_t>(std::max(Probe->spec().width, 1)) *
+		                                         std::max(Probe->spec().nchannels, 1) * sizeof(float)
+		                                   : 0;
+		const std::size_t Affordable =
+		    RowBytes == 0 ? Settings.Threads
+		                  : std::max<std::size_t>(1, ExrThreadBudget / (2 * RowBytes * ExrRowsPerThread));
+		OIIO::attribute("exr_threads", static_cast<int>(std::min<std::size_t>(Settings.Threads, Affordable)));
+		OIIO::geterror();  // a failure is reported by the real open below
+	}
 	// Colors as stored: a file of unassociated alpha (PNG, some TIFF) is not
 	// multiplied by alpha on reading, and the output takes them unchanged
 	// (the reader marks the spec with oiio:UnassociatedAlpha, which is copied).
@@ -602,8 +621,10 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	const int AskedRows = Settings.StripRows > 0 ? Settings.StripRows : BudgetRows;
 	const int StripRows = std::max(RowStep, (std::min(AskedRows, InSpec.height) + RowStep - 1) / RowStep * RowStep);
 	const std::size_t StripPixels = static_cast<std::size_t>(StripRows) * static_cast<std::size_t>(InSpec.width);
-	std::vector<std::byte> InStrip(StripPixels * Converter.GetInPixelBytes());
-	std::vector<std::byte> OutStrip(StripPixels * Converter.GetOutPixelBytes());
+	std::vector<std::byte> InStrips[2] = {std::vector<std::byte>(StripPixels * Converter.GetInPixelBytes()),
+	                                      std::vector<std::byte>(StripPixels * Converter.GetInPixelBytes())};
+	std::vector<std::byte> OutStrips[2] = {std::vector<std::byte>(StripPixels * Converter.GetOutPixelBytes()),
+	                                       std::vector<std::byte>(StripPixels * Converter.GetOutPixelBytes())};
 
 	if (!Output->open(File.GetTemporaryPath(), OutSpec))
 	{
@@ -612,34 +633,69 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	Progress.BeginFile(static_cast<std::uint64_t>(InSpec.width) * static_cast<std::uint64_t>(InSpec.height));
 	const int X = InSpec.x;
 	const int Z = InSpec.z;
-	for (int Row = 0; Row < InSpec.height; Row += StripRows)
+	const int StripCount = (InSpec.height + StripRows - 1) / StripRows;
+	auto GetRows = [&](int Strip) { return std::min(StripRows, InSpec.height - Strip * StripRows); };
+
+	// Three stages overlap: strip k + 1 is read and strip k - 1 written
+	// while strip k is converted, each strip in one of two buffers per side.
+	// A reader and a writer are only ever used by one thread at a time.
+	auto Read = [&](int Strip, std::byte* Pixels)
 	{
-		const int Rows = std::min(StripRows, InSpec.height - Row);
-		const int Y = InSpec.y + Row;
-		const bool bRead = bTiledInput ? Input->read_tiles(0, 0, X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, 0,
-		                                                   InSpec.nchannels, OIIO::TypeUnknown, InStrip.data())
-		                               : Input->read_scanlines(0, 0, Y, Y + Rows, Z, 0, InSpec.nchannels,
-		                                                       OIIO::TypeUnknown, InStrip.data());
+		const int Y = InSpec.y + Strip * StripRows;
+		const int Rows = GetRows(Strip);
+		const bool bRead =
+		    bTiledInput ? Input->read_tiles(0, 0, X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, 0, InSpec.nchannels,
+		                                    OIIO::TypeUnknown, Pixels)
+		                : Input->read_scanlines(0, 0, Y, Y + Rows, Z, 0, InSpec.nchannels, OIIO::TypeUnknown, Pixels);
 		if (!bRead)
 		{
 			Fail(InPath, "cannot read the pixels: " + OneLine(Input->geterror()));
 		}
-		const std::int64_t Pixels = static_cast<std::int64_t>(Rows) * InSpec.width;
-		OIIO::parallel_for_chunked(0, Pixels, TaskPixels,
-		                           [&](std::int64_t Begin, std::int64_t End)
-		                           {
-			                           Converter.Convert(InStrip.data() + Begin * Converter.GetInPixelBytes(),
-			                                             OutStrip.data() + Begin * Converter.GetOutPixelBytes(),
-			                                             End - Begin);
-		                           });
+	};
+	auto Write = [&](int Strip, const std::byte* Pixels)
+	{
+		const int Y = InSpec.y + Strip * StripRows;
+		const int Rows = GetRows(Strip);
 		const bool bWritten =
-		    bTiled ? Output->write_tiles(X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, OIIO::TypeUnknown, OutStrip.data())
-		           : Output->write_scanlines(Y, Y + Rows, Z, OIIO::TypeUnknown, OutStrip.data());
+		    bTiled ? Output->write_tiles(X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, OIIO::TypeUnknown, Pixels)
+		           : Output->write_scanlines(Y, Y + Rows, Z, OIIO::TypeUnknown, Pixels);
 		if (!bWritten)
 		{
 			Fail(OutPath, "cannot write: " + OneLine(Output->geterror()));
 		}
-		Progress.AddPixels(static_cast<std::uint64_t>(Pixels));
+	};
+	{
+		// Declared after everything the stages use: leaving the block (an
+		// exception included) waits for both.
+		std::future<void> Reading = std::async(std::launch::async, Read, 0, InStrips[0].data());
+		std::future<void> Writing;
+		for (int Strip = 0; Strip < StripCount; ++Strip)
+		{
+			Reading.get();
+			std::byte* const InPixels = InStrips[Strip % 2].data();
+			std::byte* const OutPixels = OutStrips[Strip % 2].data();
+			if (Strip + 1 < StripCount)
+			{
+				Reading = std::async(std::launch::async, Read, Strip + 1, InStrips[(Strip + 1) % 2].data());
+			}
+			const std::int64_t Pixels = static_cast<std::int64_t>(GetRows(Strip)) * InSpec.width;
+			OIIO::parallel_for_chunked(0, Pixels, TaskPixels,
+			                           [&](std::int64_t Begin, std::int64_t End)
+			                           {
+				                           Converter.Convert(InPixels + Begin * Converter.GetInPixelBytes(),
+				                                             OutPixels + Begin * Converter.GetOutPixelBytes(),
+				                                             End - Begin);
+			                           });
+			if (Writing.valid())
+			{
+				Writing.get();
+				Progress.AddPixels(static_cast<std::uint64_t>(StripRows) * static_cast<std::uint64_t>(InSpec.width));
+			}
+			Writing = std::async(std::launch::async, Write, Strip, OutPixels);
+		}
+		Writing.get();
+		Progress.AddPixels(static_cast<std::uint64_t>(GetRows(StripCount - 1)) *
+		                   static_cast<std::uint64_t>(InSpec.width));
 	}
 	if (!Output->close())
 	{

@@ -39,6 +39,9 @@ struct FImageConversionSettings
 	/// Rows read, converted and written at once (rounded up to whole tile
 	/// rows); 0: as many as fit a fixed memory budget.
 	int StripRows = 0;
+	/// Threads of the pixel work and of the file formats (OpenEXR's are
+	/// fewer for very wide images, whose buffers grow with them).
+	int Threads = 1;
 };
 
 /// Converts InPath into OutPath (format from OutPath's extension), written
