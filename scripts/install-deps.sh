@@ -9,11 +9,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libinih-dev                   # engine configuration files (INI)
   libcli11-dev                  # command-line parsing of vesk-color
+  libopenimageio-dev            # image files of vesk-color image (and of its tests)
+  openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
 )
-# Optional comparison libraries for the benchmark suite.
-OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)
+# Optional comparison libraries for the benchmark suite, and the programs of
+# the image benchmark (Benchmarks/Image/image-bench.py).
+OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev opencolorio-tools hyperfine)
 
 missing=()
 for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do

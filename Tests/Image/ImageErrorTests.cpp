@@ -111,6 +111,31 @@ const FErrorCase ErrorCases[] = {
      {},
      "in.tif",
      "unsupported pixel type uint in channel R"},
+    {"SeveralParts",
+     [](const FScratchFolder& Folder)
+     {
+	     const auto Made = VeskToolTest::Run(VESK_OIIOTOOL, {"--pattern", "constant:color=0.1,0.2,0.3", "8x6", "3",
+	                                                         "--pattern", "constant:color=0.5,0.5,0.5", "8x6", "3",
+	                                                         "--siappend", "-o", Folder.File("in.exr")});
+	     ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "files of several images (parts, pages) are not supported"},
+    {"MipMapped",
+     [](const FScratchFolder& Folder)
+     {
+	     const auto Made = VeskToolTest::Run(
+	         VESK_OIIOTOOL, {"--pattern", "constant:color=0.1,0.2,0.3", "16x16", "3", "-otex", Folder.File("in.exr")});
+	     ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "MIP-mapped files are not supported"},
     {"MissingOutputFolder",
      [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
      "in.exr",

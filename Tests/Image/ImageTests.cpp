@@ -2,8 +2,10 @@
 // the library's result for the stored input pixel, bit for bit for floats,
 // by the documented rounding for integer codes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 #include <Imath/half.h>
@@ -363,6 +365,50 @@ TEST(ImageCommand, ChromaticitiesAttributeGivesTheSourceSpace)
 	Result = RunTool({"image", Folder.File("custom.exr"), "--out", Folder.File("d.exr"), "--to", "SRGB", "--quiet"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_NE(Result.Err.find("from its chromaticities attribute"), std::string::npos);
+}
+
+// Codes are value x max in float, to nearest with ties to even, clamped,
+// NaN 0: on an identity chain the stored values are exactly the rounded
+// input values, ties included.
+TEST(ImageCommand, IntegerOutputsRoundToNearestEvenAndClamp)
+{
+	FScratchFolder Folder;
+	constexpr int Width = 1021;
+	std::vector<float> Values;
+	int Ties = 0;
+	for (int Index = 0; Index < Width; ++Index)
+	{
+		const float Value = static_cast<float>(Index) / 1020.0f * 1.5f - 0.25f;
+		const float Scaled = Value * 255.0f;
+		Ties += Scaled > 0.0f && Scaled < 255.0f && Scaled - std::floor(Scaled) == 0.5f;
+		Values.insert(Values.end(), {Value, Value, Value});
+	}
+	const float Specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+	                          -std::numeric_limits<float>::infinity(), 0.5f / 255.0f, 1.5f / 255.0f};
+	for (int Index = 0; Index < 5; ++Index)
+	{
+		Values[3 * Index] = Specials[Index];
+	}
+	ASSERT_GT(Ties, 50) << "the values must include exact ties";
+	WriteImage(Folder.File("in.exr"), ImageSpec(Width, 1, 3, OIIO::TypeFloat), Values);
+	for (const char* Out : {"out.png", "out.tif"})
+	{
+		const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File(Out), "--from", "SRGB",
+		                             "--to", "SRGB", "--format", "uint8"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const FStoredImage Stored = ReadImage(Folder.File(Out));
+		ASSERT_EQ(Stored.Spec.format, OIIO::TypeUInt8);
+		for (int Index = 0; Index < Width; ++Index)
+		{
+			ASSERT_EQ(Stored.GetBits(Index, 0), ExpectedCode(Values[3 * Index], 255))
+			    << Out << " value " << Values[3 * Index];
+		}
+		EXPECT_EQ(Stored.GetBits(0, 0), 0u);    // NaN
+		EXPECT_EQ(Stored.GetBits(1, 0), 255u);  // +inf
+		EXPECT_EQ(Stored.GetBits(2, 0), 0u);    // -inf
+		EXPECT_EQ(Stored.GetBits(3, 0), 0u);    // 0.5 to even
+		EXPECT_EQ(Stored.GetBits(4, 0), 2u);    // 1.5 to even
+	}
 }
 
 // The strips and the threads share the work differently; the file is the
