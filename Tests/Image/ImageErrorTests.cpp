@@ -49,14 +49,14 @@ struct FErrorCase
 const FErrorCase ErrorCases[] = {
     {"Missing", [](const FScratchFolder&) {}, "in.exr", "out.exr", {}, "in.exr", "No such file or directory"},
     {"Folder",
-     [](const FScratchFolder& Folder) { ::mkdir(Folder.File("in.exr").c_str(), 0777); },
+     [](const FScratchFolder& Folder) { ::mkdir(Folder.PathOf("in.exr").c_str(), 0777); },
      "in.exr",
      "out.exr",
      {},
      "in.exr",
      "Is a directory"},
     {"Corrupt",
-     [](const FScratchFolder& Folder) { WriteFile(Folder.File("in.exr"), std::string(5000, 'x')); },
+     [](const FScratchFolder& Folder) { WriteFile(Folder.PathOf("in.exr"), std::string(5000, 'x')); },
      "in.exr",
      "out.exr",
      {},
@@ -67,10 +67,10 @@ const FErrorCase ErrorCases[] = {
      {
 	     ImageSpec Spec(64, 64, 4, OIIO::TypeHalf);
 	     Spec.attribute("compression", "none");
-	     WriteImage(Folder.File("whole.exr"), Spec, MakeValues(64, 64, 4, false));
-	     const std::string Whole = ReadFile(Folder.File("whole.exr"));
-	     WriteFile(Folder.File("in.exr"), Whole.substr(0, Whole.size() / 2));
-	     ::unlink(Folder.File("whole.exr").c_str());
+	     WriteImage(Folder.PathOf("whole.exr"), Spec, MakeValues(64, 64, 4, false));
+	     const std::string Whole = ReadFile(Folder.PathOf("whole.exr"));
+	     WriteFile(Folder.PathOf("in.exr"), Whole.substr(0, Whole.size() / 2));
+	     ::unlink(Folder.PathOf("whole.exr").c_str());
      },
      "in.exr",
      "out.exr",
@@ -78,7 +78,7 @@ const FErrorCase ErrorCases[] = {
      "in.exr",
      "cannot read"},
     {"OneChannel",
-     [](const FScratchFolder& Folder) { WriteChannels(Folder.File("in.exr"), {"Y"}, OIIO::TypeHalf); },
+     [](const FScratchFolder& Folder) { WriteChannels(Folder.PathOf("in.exr"), {"Y"}, OIIO::TypeHalf); },
      "in.exr",
      "out.exr",
      {},
@@ -86,7 +86,7 @@ const FErrorCase ErrorCases[] = {
      "1 channel (Y): no R, G and B channels"},
     {"TwoChannels",
      [](const FScratchFolder& Folder) {
-	     WriteChannels(Folder.File("in.exr"), {"Y", "A"}, OIIO::TypeHalf);
+	     WriteChannels(Folder.PathOf("in.exr"), {"Y", "A"}, OIIO::TypeHalf);
      },
      "in.exr",
      "out.exr",
@@ -95,7 +95,7 @@ const FErrorCase ErrorCases[] = {
      "2 channels (Y, A): no R, G and B channels"},
     {"NoRgbNames",
      [](const FScratchFolder& Folder) {
-	     WriteChannels(Folder.File("in.exr"), {"X", "Y", "Z"}, OIIO::TypeFloat);
+	     WriteChannels(Folder.PathOf("in.exr"), {"X", "Y", "Z"}, OIIO::TypeFloat);
      },
      "in.exr",
      "out.exr",
@@ -104,7 +104,7 @@ const FErrorCase ErrorCases[] = {
      "3 channels (X, Y, Z): no R, G and B channels"},
     {"UnsupportedPixelType",
      [](const FScratchFolder& Folder) {
-	     WriteChannels(Folder.File("in.tif"), {"R", "G", "B"}, OIIO::TypeUInt32);
+	     WriteChannels(Folder.PathOf("in.tif"), {"R", "G", "B"}, OIIO::TypeUInt32);
      },
      "in.tif",
      "out.tif",
@@ -116,7 +116,7 @@ const FErrorCase ErrorCases[] = {
      {
 	     const auto Made = VeskToolTest::Run(VESK_OIIOTOOL, {"--pattern", "constant:color=0.1,0.2,0.3", "8x6", "3",
 	                                                         "--pattern", "constant:color=0.5,0.5,0.5", "8x6", "3",
-	                                                         "--siappend", "-o", Folder.File("in.exr")});
+	                                                         "--siappend", "-o", Folder.PathOf("in.exr")});
 	     ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
      },
      "in.exr",
@@ -127,8 +127,8 @@ const FErrorCase ErrorCases[] = {
     {"MipMapped",
      [](const FScratchFolder& Folder)
      {
-	     const auto Made = VeskToolTest::Run(
-	         VESK_OIIOTOOL, {"--pattern", "constant:color=0.1,0.2,0.3", "16x16", "3", "-otex", Folder.File("in.exr")});
+	     const auto Made = VeskToolTest::Run(VESK_OIIOTOOL, {"--pattern", "constant:color=0.1,0.2,0.3", "16x16", "3",
+	                                                         "-otex", Folder.PathOf("in.exr")});
 	     ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
      },
      "in.exr",
@@ -137,21 +137,21 @@ const FErrorCase ErrorCases[] = {
      "in.exr",
      "MIP-mapped files are not supported"},
     {"MissingOutputFolder",
-     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     [](const FScratchFolder& Folder) { WriteGood(Folder.PathOf("in.exr")); },
      "in.exr",
      "nowhere/out.exr",
      {},
      "nowhere/out.exr",
      "No such file or directory"},
     {"UnknownOutputFormat",
-     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     [](const FScratchFolder& Folder) { WriteGood(Folder.PathOf("in.exr")); },
      "in.exr",
      "out.nosuchformat",
      {},
      "out.nosuchformat",
      "cannot write"},
     {"TypeTheFormatCannotHold",
-     [](const FScratchFolder& Folder) { WriteGood(Folder.File("in.exr")); },
+     [](const FScratchFolder& Folder) { WriteGood(Folder.PathOf("in.exr")); },
      "in.exr",
      "out.png",
      {"--format", "half"},
@@ -171,15 +171,15 @@ TEST_P(ImageErrors, OneLineNamingTheFileAndNothingWritten)
 	FScratchFolder Folder;
 	Case.Make(Folder);
 	const std::vector<std::string> Before = Folder.List();
-	std::vector<std::string> Arguments = {"image",  Folder.File(Case.Input), "--out", Folder.File(Case.Output), "--to",
-	                                      "Rec2020"};
+	std::vector<std::string> Arguments = {
+	    "image", Folder.PathOf(Case.Input), "--out", Folder.PathOf(Case.Output), "--to", "Rec2020"};
 	Arguments.insert(Arguments.end(), Case.Extra.begin(), Case.Extra.end());
 	const auto Result = RunTool(Arguments);
 	EXPECT_EQ(Result.ExitCode, 1);
 	const std::vector<std::string> Lines = SplitLines(Result.Err);
 	ASSERT_EQ(Lines.size(), 1u) << Result.Err;
 	EXPECT_EQ(Lines[0].rfind("vesk-color: ", 0), 0u) << Lines[0];
-	EXPECT_NE(Lines[0].find(Folder.File(Case.Named)), std::string::npos) << Lines[0];
+	EXPECT_NE(Lines[0].find(Folder.PathOf(Case.Named)), std::string::npos) << Lines[0];
 	EXPECT_NE(Lines[0].find(Case.Reason), std::string::npos) << Lines[0];
 	EXPECT_EQ(Folder.List(), Before) << "a file was left behind";
 }
@@ -192,12 +192,12 @@ INSTANTIATE_TEST_SUITE_P(Errors, ImageErrors, testing::ValuesIn(ErrorCases),
 TEST(ImageCommand, SeveralInputsGoOnAfterAFailure)
 {
 	FScratchFolder Folder;
-	WriteGood(Folder.File("a.exr"));
-	WriteFile(Folder.File("b.exr"), "not an image");
-	WriteGood(Folder.File("c.exr"));
-	ASSERT_EQ(::mkdir(Folder.File("out").c_str(), 0777), 0);
-	const auto Result = RunTool({"image", Folder.File("a.exr"), Folder.File("b.exr"), Folder.File("missing.exr"),
-	                             Folder.File("c.exr"), "--out-dir", Folder.File("out"), "--to", "Rec2020"});
+	WriteGood(Folder.PathOf("a.exr"));
+	WriteFile(Folder.PathOf("b.exr"), "not an image");
+	WriteGood(Folder.PathOf("c.exr"));
+	ASSERT_EQ(::mkdir(Folder.PathOf("out").c_str(), 0777), 0);
+	const auto Result = RunTool({"image", Folder.PathOf("a.exr"), Folder.PathOf("b.exr"), Folder.PathOf("missing.exr"),
+	                             Folder.PathOf("c.exr"), "--out-dir", Folder.PathOf("out"), "--to", "Rec2020"});
 	EXPECT_EQ(Result.ExitCode, 1);
 	const std::vector<std::string> Lines = SplitLines(Result.Err);
 	ASSERT_EQ(Lines.size(), 3u) << Result.Err;
@@ -206,7 +206,7 @@ TEST(ImageCommand, SeveralInputsGoOnAfterAFailure)
 	EXPECT_EQ(Lines[2], "vesk-color: 2 of 4 files failed");
 	FScratchFolder Unused;
 	std::vector<std::string> Written;
-	for (const auto& Entry : std::filesystem::directory_iterator(Folder.File("out")))
+	for (const auto& Entry : std::filesystem::directory_iterator(Folder.PathOf("out")))
 	{
 		Written.push_back(Entry.path().filename().string());
 	}
@@ -224,25 +224,25 @@ struct FUsageCase
 TEST(ImageCommand, CommandLinesThatCannotRun)
 {
 	FScratchFolder Folder;
-	WriteGood(Folder.File("a.exr"));
-	WriteGood(Folder.File("b.exr"));
+	WriteGood(Folder.PathOf("a.exr"));
+	WriteGood(Folder.PathOf("b.exr"));
 	const FUsageCase Cases[] = {
-	    {"no output", {"image", Folder.File("a.exr"), "--to", "SRGB"}, "--out FILE and --out-dir DIR"},
+	    {"no output", {"image", Folder.PathOf("a.exr"), "--to", "SRGB"}, "--out FILE and --out-dir DIR"},
 	    {"both outputs",
-	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", "x.exr", "--out-dir", Folder.GetPath()},
+	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", "x.exr", "--out-dir", Folder.GetPath()},
 	     "--out FILE and --out-dir DIR"},
 	    {"several inputs, one output",
-	     {"image", Folder.File("a.exr"), Folder.File("b.exr"), "--to", "SRGB", "--out", Folder.File("x.exr")},
+	     {"image", Folder.PathOf("a.exr"), Folder.PathOf("b.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.exr")},
 	     "an --out pattern"},
 	    {"no frame for the pattern",
-	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.%04d.exr")},
+	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.%04d.exr")},
 	     "has no frame number"},
-	    {"no --to", {"image", Folder.File("a.exr"), "--out", Folder.File("x.exr")}, "--to is required"},
+	    {"no --to", {"image", Folder.PathOf("a.exr"), "--out", Folder.PathOf("x.exr")}, "--to is required"},
 	    {"unknown format",
-	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.exr"), "--format", "int8"},
+	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.exr"), "--format", "int8"},
 	     "unknown --format 'int8'"},
 	    {"zero threads",
-	     {"image", Folder.File("a.exr"), "--to", "SRGB", "--out", Folder.File("x.exr"), "--threads", "0"},
+	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.exr"), "--threads", "0"},
 	     "--threads"},
 	};
 	for (const FUsageCase& Case : Cases)

@@ -69,7 +69,7 @@ void ExpectConverted(const FStoredImage& In, const FStoredImage& Out, const FCha
 				float Value;
 				const std::uint32_t Bits32 = static_cast<std::uint32_t>(Bits);
 				std::memcpy(&Value, &Bits32, sizeof(Value));
-				bSame = VeskTest::SameFloat(Value, ExpectedValues[Slot]);
+				bSame = VeskTest::FloatBitsEqualAnyNaN(Value, ExpectedValues[Slot]);
 			}
 			else if (Type == OIIO::TypeHalf)
 			{
@@ -208,12 +208,12 @@ TEST_P(ImageFormats, EveryPixelIsTheLibrarysResult)
 		Spec.attribute("oiio:BitsPerSample", Case.BitsPerSample);
 	}
 	const bool bFloat = Case.InType == OIIO::TypeHalf || Case.InType == OIIO::TypeFloat;
-	WriteImage(Folder.File(Case.InFile), Spec, MakeValues(Width, Height, Case.Channels, bFloat));
-	const FStoredImage In = ReadImage(Folder.File(Case.InFile));
+	WriteImage(Folder.PathOf(Case.InFile), Spec, MakeValues(Width, Height, Case.Channels, bFloat));
+	const FStoredImage In = ReadImage(Folder.PathOf(Case.InFile));
 	ASSERT_EQ(In.Spec.channelformat(0), Case.InType);
 
-	std::vector<std::string> Arguments = {"image",        Folder.File(Case.InFile),
-	                                      "--out",        Folder.File(Case.OutFile),
+	std::vector<std::string> Arguments = {"image",        Folder.PathOf(Case.InFile),
+	                                      "--out",        Folder.PathOf(Case.OutFile),
 	                                      "--from",       GetName(Case.From),
 	                                      "--to",         GetName(Case.To),
 	                                      "--decode",     GetName(Case.Decoding),
@@ -227,7 +227,7 @@ TEST_P(ImageFormats, EveryPixelIsTheLibrarysResult)
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_EQ(Result.Err, "");  // no progress bar off a terminal
 
-	const FStoredImage Out = ReadImage(Folder.File(Case.OutFile));
+	const FStoredImage Out = ReadImage(Folder.PathOf(Case.OutFile));
 	ASSERT_EQ(Out.Spec.nchannels, Case.Channels);
 	EXPECT_EQ(Out.Spec.channelformat(0), Case.OutType);
 	EXPECT_EQ(Out.Spec.tile_width, std::string(Case.OutFile) == "out.exr" ? Case.TileSize : 0);
@@ -267,14 +267,14 @@ TEST(ImageCommand, ExtraChannelsAndMetadataAreCopied)
 	{
 		Values[Index] = static_cast<float>(Index * 977 % 100000);  // object IDs
 	}
-	WriteImage(Folder.File("in.exr"), Spec, Values);
-	const FStoredImage In = ReadImage(Folder.File("in.exr"));
+	WriteImage(Folder.PathOf("in.exr"), Spec, Values);
+	const FStoredImage In = ReadImage(Folder.PathOf("in.exr"));
 	ASSERT_EQ(In.Spec.channelformat(FindChannel(In.Spec, "diffuse.R")), OIIO::TypeHalf);
 
-	const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File("out.exr"), "--from", "AcesAP0",
-	                             "--to", "AcesAP1", "--format", "float", "--strip-rows", "4"});
+	const auto Result = RunTool({"image", Folder.PathOf("in.exr"), "--out", Folder.PathOf("out.exr"), "--from",
+	                             "AcesAP0", "--to", "AcesAP1", "--format", "float", "--strip-rows", "4"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-	const FStoredImage Out = ReadImage(Folder.File("out.exr"));
+	const FStoredImage Out = ReadImage(Folder.PathOf("out.exr"));
 	ASSERT_EQ(Out.Spec.channelnames, In.Spec.channelnames);
 	const std::pair<const char*, TypeDesc> Expected[] = {
 	    {"R", OIIO::TypeFloat}, {"G", OIIO::TypeFloat},        {"B", OIIO::TypeFloat}, {"A", OIIO::TypeFloat},
@@ -329,40 +329,41 @@ TEST(ImageCommand, ChromaticitiesAttributeGivesTheSourceSpace)
 	FScratchFolder Folder;
 	const float Rec2020[8] = {0.708f, 0.292f, 0.170f, 0.797f, 0.131f, 0.046f, 0.3127f, 0.3290f};
 	const float Custom[8] = {0.69f, 0.30f, 0.20f, 0.75f, 0.14f, 0.05f, 0.3127f, 0.3290f};
-	WriteWithChromaticities(Folder.File("rec2020.exr"), Rec2020);
-	WriteWithChromaticities(Folder.File("custom.exr"), Custom);
+	WriteWithChromaticities(Folder.PathOf("rec2020.exr"), Rec2020);
+	WriteWithChromaticities(Folder.PathOf("custom.exr"), Custom);
 	const Color::FColorSpace Target(EColorSpace::SRGB);
 
 	auto Result = RunTool(
-	    {"image", Folder.File("rec2020.exr"), "--out", Folder.File("a.exr"), "--to", "SRGB", "--format", "float"});
+	    {"image", Folder.PathOf("rec2020.exr"), "--out", Folder.PathOf("a.exr"), "--to", "SRGB", "--format", "float"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_NE(Result.Err.find("rec2020.exr: source color space Rec2020, from its chromaticities attribute"),
 	          std::string::npos)
 	    << Result.Err;
-	ExpectConverted(ReadImage(Folder.File("rec2020.exr")), ReadImage(Folder.File("a.exr")),
+	ExpectConverted(ReadImage(Folder.PathOf("rec2020.exr")), ReadImage(Folder.PathOf("a.exr")),
 	                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::Rec2020), Target),
 	                       EEncoding::Linear, EEncoding::Linear});
 
 	Result = RunTool(
-	    {"image", Folder.File("custom.exr"), "--out", Folder.File("b.exr"), "--to", "SRGB", "--format", "float"});
+	    {"image", Folder.PathOf("custom.exr"), "--out", Folder.PathOf("b.exr"), "--to", "SRGB", "--format", "float"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_NE(Result.Err.find("custom.exr: source color space red 0.689999998 0.300000012"), std::string::npos)
 	    << Result.Err;
 	const Color::FColorSpace CustomSpace({Custom[0], Custom[1]}, {Custom[2], Custom[3]}, {Custom[4], Custom[5]},
 	                                     {Custom[6], Custom[7]});
-	ExpectConverted(ReadImage(Folder.File("custom.exr")), ReadImage(Folder.File("b.exr")),
+	ExpectConverted(ReadImage(Folder.PathOf("custom.exr")), ReadImage(Folder.PathOf("b.exr")),
 	                FChain{Color::FColorSpaceTransform(CustomSpace, Target), EEncoding::Linear, EEncoding::Linear});
 
-	Result = RunTool({"image", Folder.File("rec2020.exr"), "--out", Folder.File("c.exr"), "--from", "P3D65", "--to",
+	Result = RunTool({"image", Folder.PathOf("rec2020.exr"), "--out", Folder.PathOf("c.exr"), "--from", "P3D65", "--to",
 	                  "SRGB", "--format", "float"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_EQ(Result.Err, "");
-	ExpectConverted(ReadImage(Folder.File("rec2020.exr")), ReadImage(Folder.File("c.exr")),
+	ExpectConverted(ReadImage(Folder.PathOf("rec2020.exr")), ReadImage(Folder.PathOf("c.exr")),
 	                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::P3D65), Target),
 	                       EEncoding::Linear, EEncoding::Linear});
 
 	// --quiet keeps the note too: it says which numbers were used.
-	Result = RunTool({"image", Folder.File("custom.exr"), "--out", Folder.File("d.exr"), "--to", "SRGB", "--quiet"});
+	Result =
+	    RunTool({"image", Folder.PathOf("custom.exr"), "--out", Folder.PathOf("d.exr"), "--to", "SRGB", "--quiet"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_NE(Result.Err.find("from its chromaticities attribute"), std::string::npos);
 }
@@ -390,13 +391,13 @@ TEST(ImageCommand, IntegerOutputsRoundToNearestEvenAndClamp)
 		Values[3 * Index] = Specials[Index];
 	}
 	ASSERT_GT(Ties, 50) << "the values must include exact ties";
-	WriteImage(Folder.File("in.exr"), ImageSpec(Width, 1, 3, OIIO::TypeFloat), Values);
+	WriteImage(Folder.PathOf("in.exr"), ImageSpec(Width, 1, 3, OIIO::TypeFloat), Values);
 	for (const char* Out : {"out.png", "out.tif"})
 	{
-		const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File(Out), "--from", "SRGB",
+		const auto Result = RunTool({"image", Folder.PathOf("in.exr"), "--out", Folder.PathOf(Out), "--from", "SRGB",
 		                             "--to", "SRGB", "--format", "uint8"});
 		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-		const FStoredImage Stored = ReadImage(Folder.File(Out));
+		const FStoredImage Stored = ReadImage(Folder.PathOf(Out));
 		ASSERT_EQ(Stored.Spec.format, OIIO::TypeUInt8);
 		for (int Index = 0; Index < Width; ++Index)
 		{
@@ -421,21 +422,21 @@ TEST(ImageCommand, ThreadCountsAndStripsGiveTheSameFile)
 		ImageSpec Spec(301, 87, 4, OIIO::TypeHalf);
 		Spec.tile_width = Spec.tile_height = Tile;
 		Spec.attribute("compression", "zip");
-		WriteImage(Folder.File("in.exr"), Spec, MakeValues(301, 87, 4, true, 9));
+		WriteImage(Folder.PathOf("in.exr"), Spec, MakeValues(301, 87, 4, true, 9));
 		std::string First;
 		for (const char* Threads : {"1", "2", "5", "16"})
 		{
 			for (const char* Rows : {"3", "1000"})
 			{
-				const auto Result = RunTool({"image", Folder.File("in.exr"), "--out", Folder.File("out.exr"), "--from",
-				                             "ArriWideGamut", "--to", "Rec2020", "--decode", "ArriLogC3", "--encode",
-				                             "ST2084", "--threads", Threads, "--strip-rows", Rows});
+				const auto Result = RunTool({"image", Folder.PathOf("in.exr"), "--out", Folder.PathOf("out.exr"),
+				                             "--from", "ArriWideGamut", "--to", "Rec2020", "--decode", "ArriLogC3",
+				                             "--encode", "ST2084", "--threads", Threads, "--strip-rows", Rows});
 				ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-				const std::string Bytes = ReadFile(Folder.File("out.exr"));
+				const std::string Bytes = ReadFile(Folder.PathOf("out.exr"));
 				if (First.empty())
 				{
 					First = Bytes;
-					ExpectConverted(ReadImage(Folder.File("in.exr")), ReadImage(Folder.File("out.exr")),
+					ExpectConverted(ReadImage(Folder.PathOf("in.exr")), ReadImage(Folder.PathOf("out.exr")),
 					                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::ArriWideGamut),
 					                                                   Color::FColorSpace(EColorSpace::Rec2020)),
 					                       EEncoding::ArriLogC3, EEncoding::ST2084});
@@ -454,20 +455,20 @@ TEST(ImageCommand, SequencesGoToAFolderOrAPattern)
 	for (const char* Name : {"plate.0001.exr", "plate.0002.exr", "plate.0010.exr", "plate.1.exr", "plate.0003.tif"})
 	{
 		ImageSpec Spec(9, 7, 3, OIIO::TypeHalf);
-		WriteImage(Folder.File(Name), Spec, MakeValues(9, 7, 3, false, static_cast<unsigned>(std::strlen(Name))));
+		WriteImage(Folder.PathOf(Name), Spec, MakeValues(9, 7, 3, false, static_cast<unsigned>(std::strlen(Name))));
 	}
-	ASSERT_EQ(::mkdir(Folder.File("out").c_str(), 0777), 0);
+	ASSERT_EQ(::mkdir(Folder.PathOf("out").c_str(), 0777), 0);
 	const std::vector<std::string> Chain = {"--from", "SRGB", "--to", "Rec2020", "--encode", "SRGB"};
 
-	std::vector<std::string> Arguments = {"image", Folder.File("plate.%04d.exr"), "--out-dir", Folder.File("out")};
+	std::vector<std::string> Arguments = {"image", Folder.PathOf("plate.%04d.exr"), "--out-dir", Folder.PathOf("out")};
 	Arguments.insert(Arguments.end(), Chain.begin(), Chain.end());
 	auto Result = RunTool(Arguments);
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-	EXPECT_EQ(ListFolder(Folder.File("out")),
+	EXPECT_EQ(ListFolder(Folder.PathOf("out")),
 	          (std::vector<std::string>{"plate.0001.exr", "plate.0002.exr", "plate.0010.exr"}));
 
-	Arguments = {"image", Folder.File("plate.%04d.exr"), Folder.File("plate.1.exr"), "--out",
-	             Folder.File("out/shot_%03d.exr")};
+	Arguments = {"image", Folder.PathOf("plate.%04d.exr"), Folder.PathOf("plate.1.exr"), "--out",
+	             Folder.PathOf("out/shot_%03d.exr")};
 	Arguments.insert(Arguments.end(), Chain.begin(), Chain.end());
 	Result = RunTool(Arguments);
 	ASSERT_EQ(Result.ExitCode, 2) << "frame 1 twice";
@@ -480,11 +481,11 @@ TEST(ImageCommand, SequencesGoToAFolderOrAPattern)
 	                                    {"plate.0002.exr", "shot_002.exr"},
 	                                    {"plate.0010.exr", "shot_010.exr"}})
 	{
-		std::vector<std::string> Single = {"image", Folder.File(Input), "--out", Folder.File("single.exr")};
+		std::vector<std::string> Single = {"image", Folder.PathOf(Input), "--out", Folder.PathOf("single.exr")};
 		Single.insert(Single.end(), Chain.begin(), Chain.end());
 		ASSERT_EQ(RunTool(Single).ExitCode, 0);
-		EXPECT_TRUE(ReadFile(Folder.File("single.exr")) == ReadFile(Folder.File("out/") + Output)) << Output;
-		EXPECT_TRUE(ReadFile(Folder.File("out/") + Input) == ReadFile(Folder.File("out/") + Output)) << Output;
+		EXPECT_TRUE(ReadFile(Folder.PathOf("single.exr")) == ReadFile(Folder.PathOf("out/") + Output)) << Output;
+		EXPECT_TRUE(ReadFile(Folder.PathOf("out/") + Input) == ReadFile(Folder.PathOf("out/") + Output)) << Output;
 	}
 }
 
