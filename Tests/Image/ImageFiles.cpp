@@ -39,13 +39,14 @@ double FStoredImage::Get(std::size_t Index, int Channel) const
 	const std::uint64_t Bits = GetBits(Index, Channel);
 	if (Type == OIIO::TypeHalf)
 	{
-		return static_cast<float>(Imath::half(Imath::half::FromBits, static_cast<std::uint16_t>(Bits)));
+		return static_cast<double>(
+		    static_cast<float>(Imath::half(Imath::half::FromBits, static_cast<std::uint16_t>(Bits))));
 	}
 	if (Type == OIIO::TypeFloat)
 	{
 		float Value;
 		std::memcpy(&Value, &Bits, sizeof(Value));
-		return Value;
+		return static_cast<double>(Value);
 	}
 	return static_cast<double>(Bits);  // unsigned codes
 }

@@ -348,8 +348,10 @@ TEST(ImageCommand, ChromaticitiesAttributeGivesTheSourceSpace)
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_NE(Result.Err.find("custom.exr: source color space red 0.689999998 0.300000012"), std::string::npos)
 	    << Result.Err;
-	const Color::FColorSpace CustomSpace({Custom[0], Custom[1]}, {Custom[2], Custom[3]}, {Custom[4], Custom[5]},
-	                                     {Custom[6], Custom[7]});
+	auto Xy = [&](int Index) {
+		return Math::TVector2<double>{static_cast<double>(Custom[Index]), static_cast<double>(Custom[Index + 1])};
+	};
+	const Color::FColorSpace CustomSpace(Xy(0), Xy(2), Xy(4), Xy(6));
 	ExpectConverted(ReadImage(Folder.PathOf("custom.exr")), ReadImage(Folder.PathOf("b.exr")),
 	                FChain{Color::FColorSpaceTransform(CustomSpace, Target), EEncoding::Linear, EEncoding::Linear});
 

@@ -233,8 +233,8 @@ std::optional<Color::FColorSpace> ReadChromaticities(const ImageSpec& Spec, std:
 		Values[Index] = static_cast<double>(Stored[Index]);  // exact
 	}
 	const Color::FColorSpace FromFile(
-	    Math::TVector2<double>(Values[0], Values[1]), Math::TVector2<double>(Values[2], Values[3]),
-	    Math::TVector2<double>(Values[4], Values[5]), Math::TVector2<double>(Values[6], Values[7]));
+	    Math::TVector2<double>{Values[0], Values[1]}, Math::TVector2<double>{Values[2], Values[3]},
+	    Math::TVector2<double>{Values[4], Values[5]}, Math::TVector2<double>{Values[6], Values[7]});
 	for (const auto& Gamut : GetGamutNames())
 	{
 		const Color::FColorSpace Standard(Gamut.Value);
