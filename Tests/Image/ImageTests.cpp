@@ -414,6 +414,47 @@ TEST(ImageCommand, IntegerOutputsRoundToNearestEvenAndClamp)
 	}
 }
 
+// Each stored code decodes to the bits of Decode(E, code / max): every
+// 8-bit and every 16-bit code, through the sRGB-to-sRGB matrix into floats.
+TEST(ImageCommand, EveryCodeDecodesAsTheLibraryDecodesIt)
+{
+	FScratchFolder Folder;
+	for (const int Bits : {8, 16})
+	{
+		const int Codes = 1 << Bits;
+		const int Width = Bits == 8 ? 16 : 256;
+		std::vector<std::uint16_t> Wide;
+		std::vector<std::uint8_t> Narrow;
+		for (int Code = 0; Code < Codes; ++Code)
+		{
+			for (const int Value : {Code, Codes - 1 - Code, Code ^ 0x55})
+			{
+				Wide.push_back(static_cast<std::uint16_t>(Value));
+				Narrow.push_back(static_cast<std::uint8_t>(Value));
+			}
+		}
+		const std::string In = Folder.PathOf(Bits == 8 ? "in.png" : "in.tif");
+		const TypeDesc Type = Bits == 8 ? OIIO::TypeUInt8 : OIIO::TypeUInt16;
+		std::unique_ptr<OIIO::ImageOutput> Output = OIIO::ImageOutput::create(In);
+		ASSERT_TRUE(Output && Output->open(In, ImageSpec(Width, Codes / Width, 3, Type)));
+		ASSERT_TRUE(Output->write_image(Type, Bits == 8 ? static_cast<const void*>(Narrow.data()) : Wide.data()));
+		ASSERT_TRUE(Output->close());
+
+		for (const EEncoding Decoding : {EEncoding::SRGB, EEncoding::SonySLog3, EEncoding::ST2084})
+		{
+			const auto Result = RunTool({"image", In, "--out", Folder.PathOf("out.exr"), "--from", "SRGB", "--to",
+			                             "SRGB", "--decode", GetName(Decoding), "--format", "float"});
+			ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+			const FStoredImage Out = ReadImage(Folder.PathOf("out.exr"));
+			const FStoredImage Stored = ReadImage(In);
+			ASSERT_EQ(Stored.GetBits(static_cast<std::size_t>(Codes - 1), 0), static_cast<std::uint64_t>(Codes - 1));
+			const Color::FColorSpace Space(EColorSpace::SRGB);
+			ExpectConverted(Stored, Out,
+			                FChain{Color::FColorSpaceTransform(Space, Space), Decoding, EEncoding::Linear});
+		}
+	}
+}
+
 // The strips and the threads share the work differently; the file is the
 // same bytes every time.
 TEST(ImageCommand, ThreadCountsAndStripsGiveTheSameFile)
