@@ -100,8 +100,11 @@ FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSp
 		if (IsCodeType(In[Index].Type))
 		{
 			const FCodeWidth Width = GetCodeWidth(InSpec, In[Index].Type);
-			Tables[Index] = std::make_shared<FCodeDecodeTable>(
-			    Width, Index < 3 ? std::optional<Color::EEncoding>(Decoding) : std::nullopt);
+			// G and B share R's table (R, G and B have one type).
+			Tables[Index] = Index == 1 || Index == 2
+			                    ? Tables[0]
+			                    : std::make_shared<FCodeDecodeTable>(
+			                          Width, Index < 3 ? std::optional<Color::EEncoding>(Decoding) : std::nullopt);
 		}
 		if (IsCodeType(Out[Index].Type))
 		{
