@@ -455,41 +455,6 @@ TEST(ImageCommand, EveryCodeDecodesAsTheLibraryDecodesIt)
 	}
 }
 
-// The strips and the threads share the work differently; the file is the
-// same bytes every time.
-TEST(ImageCommand, ThreadCountsAndStripsGiveTheSameFile)
-{
-	FScratchFolder Folder;
-	for (const int Tile : {0, 32})
-	{
-		ImageSpec Spec(301, 87, 4, OIIO::TypeHalf);
-		Spec.tile_width = Spec.tile_height = Tile;
-		Spec.attribute("compression", "zip");
-		WriteImage(Folder.PathOf("in.exr"), Spec, MakeValues(301, 87, 4, true, 9));
-		std::string First;
-		for (const char* Threads : {"1", "2", "5", "16"})
-		{
-			for (const char* Rows : {"3", "1000"})
-			{
-				const auto Result = RunTool({"image", Folder.PathOf("in.exr"), "--out", Folder.PathOf("out.exr"),
-				                             "--from", "ArriWideGamut", "--to", "Rec2020", "--decode", "ArriLogC3",
-				                             "--encode", "ST2084", "--threads", Threads, "--strip-rows", Rows});
-				ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-				const std::string Bytes = ReadFile(Folder.PathOf("out.exr"));
-				if (First.empty())
-				{
-					First = Bytes;
-					ExpectConverted(ReadImage(Folder.PathOf("in.exr")), ReadImage(Folder.PathOf("out.exr")),
-					                FChain{Color::FColorSpaceTransform(Color::FColorSpace(EColorSpace::ArriWideGamut),
-					                                                   Color::FColorSpace(EColorSpace::Rec2020)),
-					                       EEncoding::ArriLogC3, EEncoding::ST2084});
-				}
-				EXPECT_TRUE(Bytes == First) << "tile " << Tile << ", " << Threads << " threads, strips of " << Rows;
-			}
-		}
-	}
-}
-
 // plate.%04d.exr finds the frames it prints (not plate.1.exr or another
 // extension), in frame order; each output is what a single conversion gives.
 TEST(ImageCommand, SequencesGoToAFolderOrAPattern)

@@ -17,6 +17,7 @@
 #include "Pipeline/WorkingSpace.h"
 #include "Support/ProgressBar.h"
 #include "Support/ToolError.h"
+#include "Support/WorkerPool.h"
 
 namespace Vesk::ColorTool
 {
@@ -91,8 +92,9 @@ void ConvertImages(const FImageOptions& Options)
 	const std::vector<FInputImage> Inputs = ExpandInputs(Options.Inputs);
 	const std::vector<std::string> Outputs = MakeOutputPaths(Inputs, Options.Out, Options.OutDir);
 
-	// The pool of the pixel work; the formats' own threads are set per file.
-	OIIO::attribute("threads", Threads);
+	// Threads of the pixel work; the formats' own threads (OpenEXR's) are set
+	// per file.
+	FWorkerPool Workers(Threads);
 
 	int Failed = 0;
 	{
@@ -101,7 +103,7 @@ void ConvertImages(const FImageOptions& Options)
 		{
 			try
 			{
-				ConvertImage(Inputs[Index].Path, Outputs[Index], Settings, Progress);
+				ConvertImage(Inputs[Index].Path, Outputs[Index], Settings, Workers, Progress);
 			}
 			catch (const FToolError& Error)
 			{

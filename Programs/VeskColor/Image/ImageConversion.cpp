@@ -11,13 +11,13 @@
 #include <vector>
 
 #include <OpenImageIO/imageio.h>
-#include <OpenImageIO/parallel.h>
 
 #include "Image/PixelConverter.h"
 #include "Pipeline/Names.h"
 #include "Support/AtomicFile.h"
 #include "Support/ProgressBar.h"
 #include "Support/ToolError.h"
+#include "Support/WorkerPool.h"
 
 namespace Vesk::ColorTool
 {
@@ -246,10 +246,57 @@ void CheckSingleImage(const std::string& Path, OIIO::ImageInput& Input)
 	}
 }
 
+// Rows rows of whole-width pixels from row Y, as tiles, one row of tiles
+// after the other (so that the file's order does not depend on the strip
+// height). The tiles inside the image go in one call per row (the writer
+// compresses them in parallel); one that crosses the right or bottom edge
+// goes alone, from a tile-sized buffer whose pixels outside the image are
+// zero: given the edge only, some writers (TIFF) pad such tiles with
+// whatever their buffer held, and the file would not be the same bytes from
+// one run to the next.
+bool WriteTiles(OIIO::ImageOutput& Output, const ImageSpec& Spec, int Y, int Rows, const std::byte* Pixels)
+{
+	const std::size_t PixelBytes = Spec.pixel_bytes(true);
+	const OIIO::stride_t RowStride = static_cast<OIIO::stride_t>(PixelBytes) * Spec.width;
+	const int TileWidth = Spec.tile_width;
+	const int TileHeight = Spec.tile_height;
+	const int InsideWidth = Spec.width / TileWidth * TileWidth;
+	std::vector<std::byte> Tile;
+	for (int TileY = 0; TileY < Rows; TileY += TileHeight)
+	{
+		const int Height = std::min(TileHeight, Rows - TileY);
+		const std::byte* const RowPixels = Pixels + TileY * RowStride;
+		const bool bWholeRow = Height == TileHeight;
+		if (bWholeRow && InsideWidth > 0 &&
+		    !Output.write_tiles(Spec.x, Spec.x + InsideWidth, Y + TileY, Y + TileY + Height, Spec.z, Spec.z + 1,
+		                        OIIO::TypeUnknown, RowPixels, static_cast<OIIO::stride_t>(PixelBytes), RowStride))
+		{
+			return false;
+		}
+		for (int TileX = bWholeRow ? InsideWidth : 0; TileX < Spec.width; TileX += TileWidth)
+		{
+			const int Width = std::min(TileWidth, Spec.width - TileX);
+			Tile.assign(static_cast<std::size_t>(TileWidth) * static_cast<std::size_t>(TileHeight) * PixelBytes,
+			            std::byte{0});
+			for (int Row = 0; Row < Height; ++Row)
+			{
+				std::memcpy(Tile.data() + static_cast<std::size_t>(Row) * TileWidth * PixelBytes,
+				            RowPixels + Row * RowStride + static_cast<std::size_t>(TileX) * PixelBytes,
+				            static_cast<std::size_t>(Width) * PixelBytes);
+			}
+			if (!Output.write_tile(Spec.x + TileX, Y + TileY, Spec.z, OIIO::TypeUnknown, Tile.data()))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 }  // namespace
 
 void ConvertImage(const std::string& InPath, const std::string& OutPath, const FImageConversionSettings& Settings,
-                  FProgressBar& Progress)
+                  FWorkerPool& Workers, FProgressBar& Progress)
 {
 	struct stat Status;
 	if (::stat(InPath.c_str(), &Status) != 0)
@@ -417,9 +464,8 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	{
 		const int Y = InSpec.y + Strip * StripRows;
 		const int Rows = GetRows(Strip);
-		const bool bWritten =
-		    bTiled ? Output->write_tiles(X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, OIIO::TypeUnknown, Pixels)
-		           : Output->write_scanlines(Y, Y + Rows, Z, OIIO::TypeUnknown, Pixels);
+		const bool bWritten = bTiled ? WriteTiles(*Output, OutSpec, Y, Rows, Pixels)
+		                             : Output->write_scanlines(Y, Y + Rows, Z, OIIO::TypeUnknown, Pixels);
 		if (!bWritten)
 		{
 			Fail(OutPath, "cannot write: " + OneLine(Output->geterror()));
@@ -440,13 +486,12 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 				Reading = std::async(std::launch::async, Read, Strip + 1, InStrips[(Strip + 1) % 2].data());
 			}
 			const std::int64_t Pixels = static_cast<std::int64_t>(GetRows(Strip)) * InSpec.width;
-			OIIO::parallel_for_chunked(0, Pixels, TaskPixels,
-			                           [&](std::int64_t Begin, std::int64_t End)
-			                           {
-				                           Converter.Convert(InPixels + Begin * Converter.GetInPixelBytes(),
-				                                             OutPixels + Begin * Converter.GetOutPixelBytes(),
-				                                             End - Begin);
-			                           });
+			Workers.Run(Pixels, TaskPixels,
+			            [&](std::int64_t Begin, std::int64_t End)
+			            {
+				            Converter.Convert(InPixels + Begin * Converter.GetInPixelBytes(),
+				                              OutPixels + Begin * Converter.GetOutPixelBytes(), End - Begin);
+			            });
 			if (Writing.valid())
 			{
 				Writing.get();

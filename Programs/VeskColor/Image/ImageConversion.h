@@ -13,6 +13,7 @@ namespace Vesk::ColorTool
 {
 
 class FProgressBar;
+class FWorkerPool;
 
 /// Pixel types an output can be asked for.
 enum class EImagePixelType
@@ -48,10 +49,10 @@ struct FImageConversionSettings
 /// to a temporary file beside it and renamed, so that OutPath is whole or
 /// untouched. R, G, B (and A through the matrix) go through the chain; the
 /// other channels and the metadata are copied; the output's chromaticities
-/// attribute is the target's. Work is spread over the OpenImageIO thread
-/// pool; the result is the same bits whatever its size. Failures are
+/// attribute is the target's. The pixel work is spread over Workers; the
+/// result is the same bits whatever their number. Failures are
 /// FToolErrors (exit 1) "<file>: <reason>".
 void ConvertImage(const std::string& InPath, const std::string& OutPath, const FImageConversionSettings& Settings,
-                  FProgressBar& Progress);
+                  FWorkerPool& Workers, FProgressBar& Progress);
 
 }  // namespace Vesk::ColorTool
