@@ -20,20 +20,6 @@ struct FLayout
 	std::vector<std::string> Options;  // oiiotool's output options
 };
 
-// OpenEXR compresses on a thread pool of its own, built without the thread
-// checker: its hand-overs are invisible to it and show as races. Under the
-// checker only the formats read and written on the tool's threads run.
-#if defined(__has_feature)
-#	if __has_feature(thread_sanitizer)
-#		define VESK_UNDER_THREAD_CHECKER 1
-#	endif
-#endif
-#ifdef VESK_UNDER_THREAD_CHECKER
-constexpr bool bUnderThreadChecker = true;
-#else
-constexpr bool bUnderThreadChecker = false;
-#endif
-
 TEST(ImageThreads, ThreadCountsAndStripsGiveTheSameFile)
 {
 	FScratchFolder Folder;
@@ -46,10 +32,6 @@ TEST(ImageThreads, ThreadCountsAndStripsGiveTheSameFile)
 	{
 		const std::string In = Folder.PathOf(Layout.File);
 		const std::string Out = Folder.PathOf(std::string("out") + (Layout.File + 2));
-		if (bUnderThreadChecker && Out.ends_with(".exr"))
-		{
-			continue;
-		}
 		std::vector<std::string> Make = {
 		    "--pattern",
 		    "fill:topleft=0.1,0.2,0.3,1:topright=0.6,0.3,0.2,1:bottomleft=0.3,0.6,0.4,0.5:bottomright=0.5,0.4,0.7,0",
@@ -94,7 +76,7 @@ TEST(ImageThreads, ThreadCountsAndStripsGiveTheSameFile)
 TEST(ImageThreads, AFailureInTheMiddleOfAFileStopsItsStages)
 {
 	FScratchFolder Folder;
-	const char* const Extension = bUnderThreadChecker ? ".tif" : ".exr";
+	const char* const Extension = ".exr";
 	const auto Made = VeskToolTest::Run(VESK_OIIOTOOL, {"--pattern", "fill:top=0,0,0:bottom=1,1,1", "200x200", "4",
 	                                                    "-d", "half", "--compression", "none", "-o",
 	                                                    Folder.PathOf(std::string("whole") + Extension)});
