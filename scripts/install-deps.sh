@@ -13,6 +13,8 @@ PACKAGES=(
   openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
 )
 # Optional comparison libraries for the benchmark suite, and the programs of
 # the image benchmark (Benchmarks/Image/image-bench.py).

@@ -90,7 +90,7 @@ def make_plate(path, size, pixel_type, noise):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tool", default=os.path.join(ROOT, "build/default/Programs/VeskColor/vesk-color"))
+    parser.add_argument("--tool", default=os.path.join(ROOT, "build/default/bin/vesk-color"))
     parser.add_argument("--threads", type=int, default=os.cpu_count())
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--no-memory", action="store_true", help="skip the 16384x16384 memory figure")

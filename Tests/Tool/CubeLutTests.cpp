@@ -182,9 +182,8 @@ TEST(ToolLut, DefaultSizeIs33AndTitleNamesTheSpaces)
 TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 {
 	FScratchFolder Scratch;
-	// The target is an existing folder: the rename over it fails after the
-	// temporary file was written. The temporary file must be gone and the
-	// folder untouched.
+	// The target is an existing folder: refused, with no temporary file
+	// left and the folder untouched.
 	::mkdir(Scratch.PathOf("taken").c_str(), 0755);
 	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.PathOf("taken")});
 	EXPECT_EQ(Result.ExitCode, 1);

@@ -1,44 +1,80 @@
-// Output files appear whole or not at all.
+// Output files appear whole or not at all, and only where the user expects.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Vesk::ColorTool
 {
 
-/// Writes Contents to a new temporary file in Path's folder and renames it
-/// over Path, so that Path never holds a partly written file; on any failure
-/// the temporary file is removed and an FToolError "cannot write '<Path>':
-/// <reason>" is thrown. The file gets the usual permissions (0666 less the
-/// umask).
+/// Writes Contents to Path whole or not at all, as an editor saves a file:
+/// into a new temporary file in the target's folder, then renamed onto the
+/// target, so that the target never holds a partly written file. On any
+/// failure the temporary file is removed and an FToolError "cannot write
+/// '<Path>': <reason>" is thrown (exit status 1).
+///
+/// What Path may be:
+/// - "-": standard output, written as the commands' other output is;
+/// - a new name in an existing folder: the file is made with the usual
+///   permissions (0666 less the umask); if a file of that name appears while
+///   this one is written, it is left alone and the write fails;
+/// - an existing regular file: replaced, keeping its permission bits (and
+///   its owner and group where the process may set them). A file the process
+///   may not write to (0444 for a user) is refused, "Permission denied", as
+///   cp refuses it; root may write to it as cp lets root, and it stays 0444;
+/// - a symbolic link (or a chain of them) to either of those: the link stays
+///   and the file it leads to is written. A link to a name that does not
+///   exist is refused, as cp refuses it: a planted dangling link would
+///   otherwise choose where the file goes;
+/// - anything else is refused before anything is written: a folder, a named
+///   pipe, a character or block device (/dev/null, /dev/full), a socket,
+///   and a link through /proc (/dev/stdout, /dev/fd/N) to a file that a
+///   process holds open.
+///
+/// The temporary file, ".<name>.tmp.<random>", is created exclusively
+/// (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600) relative to the open target
+/// folder, so a link planted under its name is never followed and a folder
+/// renamed meanwhile does not redirect the file.
 void WriteFileAtomically(const std::string& Path, std::string_view Contents);
 
-/// For writers that open the file themselves (an image library): a new empty
-/// temporary file in Path's folder, with the usual permissions, that Commit
-/// renames over Path. Destroyed without Commit (a failure, an exception), it
-/// removes the temporary file, so Path is never left partly written.
+/// The same steps for a writer that opens the file itself (an image
+/// library): the constructor makes the checks above and creates the
+/// temporary file; the writer writes to GetTemporaryPath(); Commit puts it
+/// in place as WriteFileAtomically does. Destroyed without Commit (a
+/// failure, an exception), it removes the temporary file, so the target is
+/// never left partly written. Failures are the FToolErrors above ("-" is
+/// not accepted: "cannot write '-'..." through the checks).
 class FAtomicFileTarget
 {
 public:
-	/// Creates the temporary file; FToolError "cannot write '<Path>':
-	/// <reason>" when the folder is missing or not writable.
 	explicit FAtomicFileTarget(const std::string& InPath);
 	~FAtomicFileTarget();
 	FAtomicFileTarget(const FAtomicFileTarget&) = delete;
 	FAtomicFileTarget& operator=(const FAtomicFileTarget&) = delete;
 
-	/// Where the writer writes until Commit.
-	const std::string& GetTemporaryPath() const { return TemporaryPath; }
+	/// The temporary file, in the target's folder.
+	std::string GetTemporaryPath() const;
 
-	/// Renames the temporary file over the target; FToolError on failure
-	/// (the temporary file is then removed).
+	/// Flushes the temporary file to the disk and renames it onto the target.
 	void Commit();
 
 private:
+	friend void WriteFileAtomically(const std::string& Path, std::string_view Contents);
+
+	void Discard();
+	void Finish();
+
 	std::string Path;
-	std::string TemporaryPath;
-	bool bCommitted = false;
+	std::string Folder;
+	std::string Leaf;
+	std::string TemporaryName;
+	int Directory = -1;
+	int File = -1;  ///< the temporary file, open for writing
+	bool bExists = false;
+	dev_t ExistingDevice = 0;
+	ino_t ExistingInode = 0;
+	bool bDone = false;
 };
 
 }  // namespace Vesk::ColorTool

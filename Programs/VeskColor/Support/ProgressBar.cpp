@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "Support/QuotedField.h"
+
 namespace Vesk::ColorTool
 {
 
@@ -54,7 +56,7 @@ void FProgressBar::EndFile()
 void FProgressBar::Note(const std::string& Text)
 {
 	Clear();
-	std::fprintf(stderr, "vesk-color: %s\n", Text.c_str());
+	std::fprintf(stderr, "vesk-color: %s\n", SafeMessage(Text).c_str());
 	if (bShown)
 	{
 		Draw(true);
