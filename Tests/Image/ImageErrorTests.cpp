@@ -238,6 +238,7 @@ TEST(ImageCommand, CommandLinesThatCannotRun)
 	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.%04d.exr")},
 	     "has no frame number"},
 	    {"no --to", {"image", Folder.PathOf("a.exr"), "--out", Folder.PathOf("x.exr")}, "--to is required"},
+	    {"standard output", {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", "-"}, "not to standard output"},
 	    {"unknown format",
 	     {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("x.exr"), "--format", "int8"},
 	     "unknown --format 'int8'"},

@@ -69,6 +69,10 @@ void ConvertImages(const FImageOptions& Options)
 	{
 		throw FToolError("--to is required");
 	}
+	if (Options.Out == "-")
+	{
+		throw FToolError("--out -: images are written to files, not to standard output");
+	}
 	const std::optional<EImagePixelType> PixelType = ParsePixelType(Options.Format);
 	const int Threads =
 	    Options.Threads > 0 ? Options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
