@@ -11,14 +11,15 @@ OpenEXR. Compared, all with the same thread count, in one hyperfine run:
                its pixel work runs on one thread, its reading and writing on
                OpenImageIO's default threads)
 
-Figures are medians of several runs and ratios of those medians. Then the
+Figures are medians of several runs, taken in rounds that run the commands
+in turn, and ratios of those medians. Then the
 peak resident memory of vesk-color converting a generated 16384x16384 RGBA
 float OpenEXR (4 GiB of pixels), from /usr/bin/time -v; that file is made in
 a temporary folder and removed at the end.
 
 Needs hyperfine, oiiotool (openimageio-tools) and ocioconvert
-(opencolorio-tools). Not part of the test suite: about two minutes with the
-memory figure, twenty seconds without (--no-memory).
+(opencolorio-tools). Not part of the test suite: about three minutes with the
+memory figure, one without (--no-memory).
 """
 import argparse
 import json
@@ -92,7 +93,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tool", default=os.path.join(ROOT, "build/default/bin/vesk-color"))
     parser.add_argument("--threads", type=int, default=os.cpu_count())
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=12, help="runs of each command in all")
+    parser.add_argument("--rounds", type=int, default=4, help="rounds the runs are spread over")
     parser.add_argument("--no-memory", action="store_true", help="skip the 16384x16384 memory figure")
     parser.add_argument("--json", help="keep hyperfine's results in this file")
     args = parser.parse_args()
@@ -116,18 +118,30 @@ def main():
                            f"rec2020_pq -d half -o {out('oiio.exr')}",
             "ocioconvert": f"env OCIO={config} ocioconvert {plate} logc3_awg {out('ocio.exr')} rec2020_pq",
         }
-        results = os.path.join(folder, "hyperfine.json")
-        command = ["hyperfine", "-N", "--warmup", "2", "--runs", str(args.runs), "--export-json", results]
-        for name, line in commands.items():
-            command += ["-n", name, line]
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        with open(results) as file:
-            data = json.load(file)
+        # Rounds of a few runs of each command, in turn, so that a change in
+        # the machine's load over the minutes of the run falls on all alike.
+        times = {name: [] for name in commands}
+        rounds = []
+        per_round = max(1, args.runs // args.rounds)
+        for round_index in range(args.rounds):
+            results = os.path.join(folder, f"hyperfine-{round_index}.json")
+            command = ["hyperfine", "-N", "--warmup", "1", "--runs", str(per_round), "--export-json", results]
+            for name, line in commands.items():
+                command += ["-n", name, line]
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            with open(results) as file:
+                data = json.load(file)
+            rounds.append(data)
+            for entry in data["results"]:
+                times[entry["command"]] += entry["times"]
         if args.json:
-            shutil.copy(results, args.json)
-        medians = {entry["command"]: statistics.median(entry["times"]) for entry in data["results"]}
+            with open(args.json, "w") as file:
+                json.dump(rounds, file, indent=1)
+        medians = {name: statistics.median(values) for name, values in times.items()}
+        runs = len(next(iter(times.values())))
 
-        print(f"3840x2160 RGBA half OpenEXR (zip), {args.threads} threads, medians of {args.runs} runs:")
+        print(f"3840x2160 RGBA half OpenEXR (zip), {args.threads} threads, medians of {runs} runs "
+              f"({args.rounds} rounds, commands in turn):")
         for name, median in medians.items():
             print(f"  {name:12s} {median * 1000:8.1f} ms")
         vesk = medians["vesk-color"]
