@@ -29,8 +29,9 @@ namespace
 {
 
 // Bytes of native input pixels read at once. Large enough for the readers
-// and writers to spread a strip's compression blocks over their threads,
-// small enough that a 16384-wide float RGBA image stays near 100 MiB.
+// and writers to spread a strip's compression blocks over their threads
+// (smaller strips measured slower on a 3840-wide plate), small enough that
+// the four strip buffers (two read, two written) stay near 64 MiB.
 constexpr std::size_t StripBytes = 16u << 20;
 // Pixels a task of the thread pool converts: the colors of one task stay in
 // the processor's second-level cache.
