@@ -29,7 +29,8 @@ struct FOutcome
 	bool operator==(const FOutcome&) const = default;
 };
 
-FOutcome Run(std::string_view Stream, const std::vector<std::size_t>& Cuts, bool bJson, const FColorConversion& Convert)
+FOutcome Run(std::string_view Stream, const std::vector<std::size_t>& Cuts, bool bJson, const FColorConversion& Convert,
+             const FCodeValues& Codes)
 {
 	FOutcome Outcome;
 	FLineReader Reader(
@@ -40,7 +41,7 @@ FOutcome Run(std::string_view Stream, const std::vector<std::size_t>& Cuts, bool
 		    const std::size_t Before = Outcome.Out.size();
 		    try
 		    {
-			    ConvertColorLine(Line, LineNumber, Convert, bJson, Outcome.Out);
+			    ConvertColorLine(Line, LineNumber, Convert, bJson, Codes, Outcome.Out);
 		    }
 		    catch (const FToolError&)
 		    {
@@ -88,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		return 0;
 	}
 	const bool bJson = (Data[0] & 1) != 0;
+	// The value forms: non-finite values allowed or refused, codes in, and
+	// decimals, 10-bit codes or hex colors out.
+	FCodeValueOptions Forms;
+	Forms.bAllowNonFinite = (Data[0] & 2) != 0;
+	Forms.InBits = (Data[0] & 4) != 0 ? 8 : 0;
+	Forms.OutBits = (Data[0] & 8) != 0 ? 10 : 0;
+	Forms.bHex = (Data[0] & 24) == 16;
+	const FCodeValues Codes(Forms);
 	const std::size_t Step = 1 + Data[1] % 13;
 	const std::string_view Stream(reinterpret_cast<const char*>(Data + 2), Size - 2);
 
@@ -105,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	{
 		Stepped.push_back(I);
 	}
-	const FOutcome Whole = Run(Stream, {}, bJson, Convert);
-	VeskFuzz::Require(Run(Stream, EveryByte, bJson, Convert) == Whole);
-	VeskFuzz::Require(Run(Stream, Stepped, bJson, Convert) == Whole);
+	const FOutcome Whole = Run(Stream, {}, bJson, Convert, Codes);
+	VeskFuzz::Require(Run(Stream, EveryByte, bJson, Convert, Codes) == Whole);
+	VeskFuzz::Require(Run(Stream, Stepped, bJson, Convert, Codes) == Whole);
 	// One output line per line that gave one; an error names the next line.
 	long long Lines = 0;
 	for (const char C : Whole.Out)

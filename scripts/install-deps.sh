@@ -13,12 +13,14 @@ PACKAGES=(
   openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   util-linux                    # setpriv: output-file tests run the tool as an ordinary user
+  libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
-# Optional comparison libraries for the benchmark suite, and the programs of
-# the image benchmark (Benchmarks/Image/image-bench.py).
-OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev opencolorio-tools hyperfine)
+# Optional comparison libraries for the benchmark suite, and the timing
+# program of the image benchmark (Benchmarks/Image/image-bench.py).
+OPTIONAL_PACKAGES=(liblcms2-dev hyperfine)
 
 missing=()
 for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do

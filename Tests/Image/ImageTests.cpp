@@ -3,6 +3,7 @@
 // by the documented rounding for integer codes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -451,6 +452,61 @@ TEST(ImageCommand, EveryCodeDecodesAsTheLibraryDecodesIt)
 			const Color::FColorSpace Space(EColorSpace::SRGB);
 			ExpectConverted(Stored, Out,
 			                FChain{Color::FColorSpaceTransform(Space, Space), Decoding, EEncoding::Linear});
+		}
+	}
+}
+
+// --scale, --nits and --clamp sit between the steps as convert runs them:
+// every pixel is the bits convert prints for it.
+TEST(ImageCommand, ScaleAndClampStagesAsInConvert)
+{
+	FScratchFolder Folder;
+	constexpr int Width = 23;
+	constexpr int Height = 9;
+	WriteImage(Folder.PathOf("in.exr"), ImageSpec(Width, Height, 4, OIIO::TypeFloat),
+	           MakeValues(Width, Height, 4, false, 5));
+	const FStoredImage In = ReadImage(Folder.PathOf("in.exr"));
+	std::string Lines;
+	for (std::size_t Index = 0; Index < In.GetPixelCount(); ++Index)
+	{
+		char Line[128];
+		std::snprintf(Line, sizeof(Line), "%.9g %.9g %.9g %.9g\n", In.Get(Index, 0), In.Get(Index, 1), In.Get(Index, 2),
+		              In.Get(Index, 3));
+		Lines += Line;
+	}
+	const std::vector<std::vector<std::string>> Stages = {
+	    {"--decode", "ArriLogC3", "--encode", "ST2084", "--nits", "100", "--clamp", "range"},
+	    {"--decode", "SRGB", "--encode", "Gamma22", "--scale", "2.5", "--clamp", "negative"},
+	};
+	for (const std::vector<std::string>& Options : Stages)
+	{
+		std::vector<std::string> Image = {"image",    Folder.PathOf("in.exr"),
+		                                  "--out",    Folder.PathOf("out.exr"),
+		                                  "--from",   "ArriWideGamut",
+		                                  "--to",     "Rec2020",
+		                                  "--format", "float"};
+		std::vector<std::string> Convert = {"convert", "--from", "ArriWideGamut", "--to", "Rec2020"};
+		Image.insert(Image.end(), Options.begin(), Options.end());
+		Convert.insert(Convert.end(), Options.begin(), Options.end());
+		const auto Converted = RunTool(Image);
+		ASSERT_EQ(Converted.ExitCode, 0) << Converted.Err;
+		const auto Printed = RunTool(Convert, Lines);
+		ASSERT_EQ(Printed.ExitCode, 0) << Printed.Err;
+		const std::vector<std::string> Words = VeskToolTest::SplitWords(Printed.Out);
+		ASSERT_EQ(Words.size(), 4 * In.GetPixelCount());
+		const FStoredImage Out = ReadImage(Folder.PathOf("out.exr"));
+		for (std::size_t Index = 0; Index < In.GetPixelCount(); ++Index)
+		{
+			for (int Channel = 0; Channel < 4; ++Channel)
+			{
+				const float Expected = VeskToolTest::ToFloat(Words[4 * Index + static_cast<std::size_t>(Channel)]);
+				float Value;
+				const std::uint32_t Bits = static_cast<std::uint32_t>(Out.GetBits(Index, Channel));
+				std::memcpy(&Value, &Bits, sizeof(Value));
+				ASSERT_TRUE(VeskTest::FloatBitsEqualAnyNaN(Value, Expected))
+				    << Options[5] << " pixel " << Index << " channel " << Channel << ": " << Value << " vs "
+				    << Expected;
+			}
 		}
 	}
 }

@@ -164,8 +164,9 @@ TEST(ToolCommands, PrintWhatTheLibraryComputes)
 
 TEST(ToolCommands, NonFiniteResultsPrintAsNanAndInf)
 {
-	// powf of a negative base gives NaN; 1e39 does not fit a float.
-	const FRunResult Result = RunTool({"encode", "Gamma22", "--", "-1", "1e39", "-1e39"});
+	// powf of a negative base gives NaN; 1e39 does not fit a float and is
+	// taken as the infinity it rounds to when non-finite input is allowed.
+	const FRunResult Result = RunTool({"encode", "Gamma22", "--allow-nonfinite", "--", "-1", "1e39", "-1e39"});
 	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_EQ(Result.Out,
 	          Fmt9(Encode(EEncoding::Gamma22, -1.0f)) + "\ninf\n" + Fmt9(Encode(EEncoding::Gamma22, -INFINITY)) + "\n");
@@ -333,7 +334,7 @@ TEST(ToolCommands, JsonOutputCarriesTheSameNumbers)
 	}
 	{
 		// NaN has no JSON form: it is written as null, and the document still parses.
-		const FRunResult Result = RunTool({"decode", "SonySLog2", "--json", "0.5", "nan"});
+		const FRunResult Result = RunTool({"decode", "SonySLog2", "--json", "--allow-nonfinite", "0.5", "nan"});
 		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
 		EXPECT_EQ(Document["encoding"], "SonySLog2");
@@ -418,7 +419,9 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"temperature", "3200", "--space", "XYZ"}, 2, "unknown color space 'XYZ' for --space"},
 	    {{"matrix", "--from", "SRGB"}, 2, "--to is required"},
 	    {{"matrix", "--space", "SRGB", "--to", "Rec2020"}, 2, "--space cannot be combined with --to"},
-	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"}, 2, "--size 1 is out of range (2 to 129)"},
+	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"},
+	     2,
+	     "--size 1 is out of range for a 3D LUT (2 to 129)"},
 	    {{"lut", "--to", "Rec2020", "--size", "abc", "--out", "x.cube"}, 2, "--size"},
 	    {{"lut", "--to", "Rec2020", "--out", "/nonexistent-folder/x.cube"},
 	     1,

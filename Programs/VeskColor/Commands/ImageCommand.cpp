@@ -83,6 +83,7 @@ void ConvertImages(const FImageOptions& Options)
 	Settings.Adaptation = ParseAdaptation(Options.Pipeline.Adapt, "--adapt");
 	Settings.Decoding = ParseEncoding(Options.Pipeline.DecodeName, "--decode");
 	Settings.Encoding = ParseEncoding(Options.Pipeline.EncodeName, "--encode");
+	Settings.Levels = Options.Pipeline.MakeScaleAndClamp();
 	Settings.PixelType = PixelType;
 	Settings.StripRows = Options.StripRows;
 	Settings.Threads = Threads;
@@ -137,7 +138,7 @@ void AddImageCommand(CLI::App& Program)
 	             "(OpenEXR, TIFF, PNG, DPX, JPEG and the other formats of OpenImageIO). R, G and B go through the "
 	             "chain, alpha through the matrix; other channels and the metadata are copied");
 	auto Options = std::make_shared<FImageOptions>();
-	Options->Pipeline.AddTo(*Command);
+	Options->Pipeline.AddTo(*Command, EClampPolicy::None);
 	Options->FromOption = Command->get_option("--from");
 	Options->FromOption->description("source color space (a gamut name, or Working); without it, an OpenEXR "
 	                                 "chromaticities attribute, else Working");

@@ -419,7 +419,7 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 
 	const FPixelConverter Converter(InSpec, OutSpec, Channels,
 	                                Color::FColorSpaceTransform(Source, Settings.Target, Settings.Adaptation),
-	                                Settings.Decoding, Settings.Encoding);
+	                                Settings.Decoding, Settings.Encoding, Settings.Levels);
 
 	// Strips of whole rows (of whole tile rows for tiled files).
 	const bool bTiledInput = InSpec.tile_width > 0;

@@ -7,6 +7,7 @@
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
+#include "Pipeline/ScaleAndClamp.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::ColorTool
@@ -34,6 +35,8 @@ struct FImageConversionSettings
 	Vesk::Color::EChromaticAdaptationMethod Adaptation = Vesk::Color::EChromaticAdaptationMethod::Bradford;
 	Vesk::Color::EEncoding Decoding = Vesk::Color::EEncoding::Linear;
 	Vesk::Color::EEncoding Encoding = Vesk::Color::EEncoding::Linear;
+	/// --scale, --nits and --clamp, between the steps as convert runs them.
+	FScaleAndClamp Levels;
 	/// The pixel type of R, G, B and A in the output; none: the input's (or,
 	/// when the output format cannot hold it, the nearest type it can).
 	std::optional<EImagePixelType> PixelType;

@@ -70,9 +70,11 @@ bool IsCodeType(TypeDesc Type) { return Type == OIIO::TypeUInt8 || Type == OIIO:
 
 FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSpec, const FColorChannels& Channels,
                                  const Color::FColorSpaceTransform& InTransform, Color::EEncoding InDecoding,
-                                 Color::EEncoding InEncoding)
-    : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), InPixelBytes(InSpec.pixel_bytes(true)),
-      OutPixelBytes(OutSpec.pixel_bytes(true)), ColorCount(Channels.Alpha >= 0 ? 4 : 3)
+                                 Color::EEncoding InEncoding, const FScaleAndClamp& InLevels)
+    : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), Levels(InLevels),
+      bLevels(InLevels.GetScale() != 1.0f || InLevels.GetNits() != 1.0f || InLevels.GetPolicy() != EClampPolicy::None),
+      InPixelBytes(InSpec.pixel_bytes(true)), OutPixelBytes(OutSpec.pixel_bytes(true)),
+      ColorCount(Channels.Alpha >= 0 ? 4 : 3)
 {
 	const std::vector<std::size_t> InOffsets = GetChannelOffsets(InSpec);
 	const std::vector<std::size_t> OutOffsets = GetChannelOffsets(OutSpec);
@@ -158,8 +160,29 @@ void FPixelConverter::Convert(const std::byte* InPixels, std::byte* OutPixels, s
 	{
 		Color::Decode(Decoding, Span, Span);
 	}
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.AfterDecode(Pixel);
+		}
+	}
 	Transform.Apply(Span, Span);
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.BeforeEncode(Pixel);
+		}
+	}
 	Color::Encode(Encoding, Span, Span);
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.AfterEncode(Pixel);
+		}
+	}
 
 	for (int Index = 0; Index < ColorCount; ++Index)
 	{

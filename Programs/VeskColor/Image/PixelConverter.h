@@ -12,6 +12,7 @@
 
 #include "ColorSpaceTransform.h"
 #include "Image/PixelCodes.h"
+#include "Pipeline/ScaleAndClamp.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::ColorTool
@@ -44,11 +45,12 @@ public:
 	/// outputs are encoded as EncodeCode documents.
 	FPixelConverter(const OIIO::ImageSpec& InSpec, const OIIO::ImageSpec& OutSpec, const FColorChannels& Channels,
 	                const Vesk::Color::FColorSpaceTransform& InTransform, Vesk::Color::EEncoding InDecoding,
-	                Vesk::Color::EEncoding InEncoding);
+	                Vesk::Color::EEncoding InEncoding, const FScaleAndClamp& InLevels);
 
 	/// Count pixels from InPixels (input layout) into OutPixels (output
 	/// layout): R, G, B (alpha 1 when there is none) decoded, multiplied by
-	/// the matrix and encoded through the library's span functions, then
+	/// the matrix and encoded through the library's span functions, with the
+	/// scale and clamp stages between them as convert runs them, then
 	/// stored in the output types; the other channels copied (converted
 	/// only when the output holds them in another type).
 	void Convert(const std::byte* InPixels, std::byte* OutPixels, std::int64_t Count) const;
@@ -70,6 +72,8 @@ private:
 	Vesk::Color::FColorSpaceTransform Transform;
 	Vesk::Color::EEncoding Decoding;
 	Vesk::Color::EEncoding Encoding;
+	FScaleAndClamp Levels;
+	bool bLevels = false;  // any stage that changes a value
 	std::size_t InPixelBytes;
 	std::size_t OutPixelBytes;
 	int ColorCount;
