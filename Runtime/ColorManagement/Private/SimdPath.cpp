@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "ApplyKernels.h"
+#include "TransferSpanKernels.h"
 
 namespace Vesk::Color
 {
@@ -31,6 +32,20 @@ constexpr std::array<Private::FApplyKernel, PathCount> ApplyKernels = {
 #endif
 };
 static_assert(ApplyKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
+
+// The transfer curves' span loops, indexed by ESimdPath like ApplyKernels.
+constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpanTables = {
+    &Private::TransferSpanTable,
+#if VESK_COLOR_X86_KERNELS
+    &Private::TransferSpanTableSSE2,
+    &Private::TransferSpanTableAVX2,
+    &Private::TransferSpanTableAVX512,
+#else
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+#endif
+};
 
 // The names VESK_COLOR_SIMD accepts, indexed by ESimdPath.
 constexpr std::array<const char*, PathCount> PathNames = {"scalar", "sse2", "avx2", "avx512"};
@@ -98,6 +113,7 @@ ESimdPath SetSimdPath(ESimdPath Requested)
 namespace Private
 {
 FApplyKernel GetApplyKernel() { return ApplyKernels[static_cast<uint8>(GetSimdPath())]; }
+const FTransferSpanTable& GetTransferSpanTable() { return *TransferSpanTables[static_cast<uint8>(GetSimdPath())]; }
 }  // namespace Private
 
 }  // namespace Vesk::Color
