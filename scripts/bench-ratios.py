@@ -105,19 +105,31 @@ def build_table(times):
         times["BM_TransformApply x4"] = times["BM_TransformApply"] * 4
         t.ratio("single Apply in a loop: time per color vs span Apply (avx512)",
                 "BM_TransformApply x4", "BM_SpanApply/avx512/colors:4096", None)
-    for curve in CURVES:
-        t.ratio(f"span Encode of colors, {curve}: time vs bare curve loop",
-                f"SpanEncodeColors/{curve}", f"BareCurveLoop/{curve}", 1.1)
+    t.ratio("span Encode of colors, Linear: time vs bare loop", "SpanEncodeColors/Linear", "BareCurveLoop/Linear", 1.1)
     for curve in CURVES:
         t.ratio(f"direct color Encode, {curve}: time vs span Encode of colors",
                 f"DirectColorEncode/{curve}", f"SpanEncodeColors/{curve}", None)
     for curve in CURVES:
         t.ratio(f"scalar Encode, {curve}: time vs calling the curve directly",
                 f"ScalarEncode/{curve}", f"ScalarCallable/{curve}", 1.05)
-    for curve, theirs in (("SRGB", "OCIO_SRGBEncode"), ("ArriLogC3", "OCIO_ArriLogC3Encode"),
-                          ("ST2084", "OCIO_ST2084Encode")):
+    # Against OpenColorIO's CPU processor on its nearest transform to each
+    # curve (built-ins, LogCameraTransform, LogAffineTransform,
+    # ExponentTransform): their time / our time, above 1 means ours is faster.
+    ocio_targets = {"SRGB": 2.0, "ArriLogC3": 2.0, "SonySLog3": 2.0, "ST2084": 1.3}
+    for curve in CURVES[1:]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs OpenColorIO",
-                theirs, f"SpanEncodeColors/{curve}", None)
+                f"OCIO_{curve}Encode", f"SpanEncodeColors/{curve}", ocio_targets.get(curve), "higher")
+    # Against the bare loop over the C library's powf/logf, both directions:
+    # bare time / span time, for every curve that calls a power or logarithm.
+    for curve in CURVES[1:]:
+        t.ratio(f"span Encode of colors, {curve}: throughput vs bare C-library loop",
+                f"BareCurveLoop/{curve}", f"SpanEncodeColors/{curve}", 4.0, "higher")
+        t.ratio(f"span Decode of colors, {curve}: throughput vs bare C-library loop",
+                f"BareDecodeLoop/{curve}", f"SpanDecodeColors/{curve}", 4.0, "higher")
+    for curve in ("SRGB", "ST2084", "SonySLog3", "ArriLogC3"):
+        for path in ("AVX2", "SSE2", "Scalar"):
+            t.ratio(f"span Encode of colors, {curve} on {path}: throughput vs OpenColorIO",
+                    f"OCIO_{curve}Encode", f"SpanEncodeColors{path}/{curve}", None, "higher")
     t.ratio("GetWorking() after the first call: time vs a plain static reference",
             "BM_GetWorking", "BM_PlainStaticReference", 2.0)
     return t
