@@ -105,7 +105,9 @@ def build_table(times):
         times["BM_TransformApply x4"] = times["BM_TransformApply"] * 4
         t.ratio("single Apply in a loop: time per color vs span Apply (avx512)",
                 "BM_TransformApply x4", "BM_SpanApply/avx512/colors:4096", None)
-    t.ratio("span Encode of colors, Linear: time vs bare loop", "SpanEncodeColors/Linear", "BareCurveLoop/Linear", 1.1)
+    for curve in CURVES:
+        t.ratio(f"span Encode of colors, {curve}: time vs bare curve loop",
+                f"SpanEncodeColors/{curve}", f"BareCurveLoop/{curve}", 1.1)
     for curve in CURVES:
         t.ratio(f"direct color Encode, {curve}: time vs span Encode of colors",
                 f"DirectColorEncode/{curve}", f"SpanEncodeColors/{curve}", None)
