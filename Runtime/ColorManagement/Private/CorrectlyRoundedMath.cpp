@@ -29,6 +29,10 @@ constexpr std::uint32_t PositiveInfinityBits = 0x7f800000u;
 /// Relative error bound of the slow path, with margin (proven below 2^-90).
 constexpr double SlowBound = 0x1p-86;
 
+/// Relative bound for the power's fast result anywhere in range (proven
+/// below 2^-47.5, plus the rounding of the test's own arithmetic).
+constexpr double PowAnywhereBound = 0x1p-46;
+
 struct FDd
 {
 	double Hi;
@@ -276,7 +280,7 @@ float PowPositive(float X, float Y)
 		return 0.0f;
 	}
 	const double Fast = CrFast::ExpKernel(Th, Tl);
-	if (CrFast::RoundsSafely(Fast, CrFast::PowBound))
+	if (CrFast::RoundsSafelyAnywhere(Fast, PowAnywhereBound))
 	{
 		return static_cast<float>(Fast);
 	}
@@ -338,7 +342,7 @@ float CrLogfRest(float X)
 		ExtraExponent = -23;
 		const CrFast::FLogPair Log = CrFast::LogKernel(Bits, ExtraExponent);
 		const double Y = Log.Hi + Log.Lo;
-		if (CrFast::RoundsSafely(Y, CrFast::LogBound))
+		if (CrFast::RoundsSafely(Y, CrFast::LogTolerance))
 		{
 			return static_cast<float>(Y);
 		}

@@ -44,14 +44,21 @@ struct FLogPair
 	double Lo;
 };
 
-/// Bounds the rounding test uses (relative, with a margin over the proven
-/// error bounds 2^-52.9 for the logarithm and 2^-48 for the power).
-inline constexpr double LogBound = 0x1p-51;
-inline constexpr double PowBound = 0x1p-47;
+/// Tolerances of the rounding test, in units of the last place of the double
+/// result: the proven error bounds (2^-52 relative for the logarithm, 2^-47.5
+/// for the power) are below 2 and 91 such units, since a double's value is
+/// below 2^53 of its units.
+inline constexpr std::uint64_t LogTolerance = 8;
+inline constexpr std::uint64_t PowTolerance = 128;
 
-/// Beyond these values of Th (the high part of y * ln x) the power is
-/// certainly above the overflow threshold 2^128 * (1 - 2^-25) or below half
-/// the smallest subnormal, 2^-150: +inf or +0 without evaluating.
+/// The power's fast path covers Th (the high part of y * ln x) in this range,
+/// where x^y is well inside the normal floats [2^-126, 2^128 * (1 - 2^-25)).
+inline constexpr double PowFastMinTh = -87.0;
+inline constexpr double PowFastMaxTh = 88.5;
+
+/// Beyond these values of Th the power is certainly above the overflow
+/// threshold 2^128 * (1 - 2^-25) or below half the smallest subnormal,
+/// 2^-150: +inf or +0 without evaluating.
 inline constexpr double PowOverflowTh = 89.0;
 inline constexpr double PowUnderflowTh = -104.5;
 
@@ -76,11 +83,14 @@ inline FLogPair LogKernel(std::uint32_t Bits, std::int32_t ExtraExponent = 0)
 	// Both products and the sum are exact: multiples of 2^-42 below 2^7.
 	const double AHi = Ed * Ln2Hi + C.LogHi;
 	const double ALo = Ed * Ln2Lo + C.LogLo;
-	const double Q = Log1pC[0] + Z * (Log1pC[1] + Z * (Log1pC[2] + Z * (Log1pC[3] + Z * (Log1pC[4] + Z * Log1pC[5]))));
+	// Q(Z) = C0 + C1 Z + ... + C5 Z^5 in Estrin's scheme (short dependency chains).
+	const double Z2 = Z * Z;
+	const double Q =
+	    (Log1pC[0] + Z * Log1pC[1]) + Z2 * ((Log1pC[2] + Z * Log1pC[3]) + Z2 * (Log1pC[4] + Z * Log1pC[5]));
 	// Fast two-sum: AHi is 0 or at least twice |Z| in magnitude.
 	const double Hi = AHi + Z;
 	const double HiError = Z - (Hi - AHi);
-	return {Hi, (ALo + Z * Z * Q) + HiError};
+	return {Hi, (ALo + Z2 * Q) + HiError};
 }
 
 /// e^(Th + Tl) for |Th| <= 104.5 and |Tl| <= 2^-20.
@@ -92,7 +102,8 @@ inline double ExpKernel(double Th, double Tl)
 	const double Kd = Shifted - RoundingShifter;
 	// Kd * Ln2NHi is exact (13 + 40 bits) and so is its difference from Th.
 	const double R = ((Th - Kd * Ln2NHi) - Kd * Ln2NLo) + Tl;
-	const double P = 1.0 + (R + R * R * (ExpC[0] + R * (ExpC[1] + R * (ExpC[2] + R * ExpC[3]))));
+	const double R2 = R * R;
+	const double P = 1.0 + (R + R2 * ((ExpC[0] + R * ExpC[1]) + R2 * (ExpC[2] + R * ExpC[3])));
 	// 2^(K >> 5) joins the cell's exponent field; the low 12 bits of K >> 5
 	// hold it in two's complement, and the addition wraps modulo 2^64.
 	const std::uint64_t ScaleBits =
@@ -109,9 +120,20 @@ inline void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
 	Tl = Yd * ((Log.Hi - Hi29) + Log.Lo);
 }
 
-/// True when every value within relative distance Bound of Value rounds to
-/// the same float (to nearest, subnormals, overflow to inf included).
-inline bool RoundsSafely(double Value, double Bound)
+/// True when Value, a double of the normal float range within Tolerance
+/// units in its last place of the exact result, rounds to the same float as
+/// the exact result: it is more than Tolerance units away from the midpoint
+/// between two floats, whose low 29 bits are 1 followed by 28 zeros.
+inline bool RoundsSafely(double Value, std::uint64_t Tolerance)
+{
+	const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
+	return ((Bits + (Tolerance - 0x10000000u)) & 0x1FFFFFFFu) > 2 * Tolerance;
+}
+
+/// The same test for any double result (subnormal, overflowing, zero):
+/// both ends of Value * (1 -+ Bound) round to the same float, so the exact
+/// value, which lies between them, rounds to it too.
+inline bool RoundsSafelyAnywhere(double Value, double Bound)
 {
 	const double Distance = Value * Bound;
 	return static_cast<float>(Value - Distance) == static_cast<float>(Value + Distance);
@@ -132,7 +154,7 @@ inline float CrLogf(float X)
 	{
 		const CrFast::FLogPair Log = CrFast::LogKernel(Bits);
 		const double Y = Log.Hi + Log.Lo;
-		if (CrFast::RoundsSafely(Y, CrFast::LogBound))
+		if (CrFast::RoundsSafely(Y, CrFast::LogTolerance))
 		{
 			return static_cast<float>(Y);
 		}
@@ -154,18 +176,13 @@ inline float CrPowf(float X, float Y)
 		double Th;
 		double Tl;
 		CrFast::PowExponent(CrFast::LogKernel(XBits), Y, Th, Tl);
-		if (Th > CrFast::PowOverflowTh)
+		if (Th >= CrFast::PowFastMinTh && Th <= CrFast::PowFastMaxTh)
 		{
-			return std::bit_cast<float>(0x7f800000u);
-		}
-		if (Th < CrFast::PowUnderflowTh)
-		{
-			return 0.0f;
-		}
-		const double Result = CrFast::ExpKernel(Th, Tl);
-		if (CrFast::RoundsSafely(Result, CrFast::PowBound))
-		{
-			return static_cast<float>(Result);
+			const double Result = CrFast::ExpKernel(Th, Tl);
+			if (CrFast::RoundsSafely(Result, CrFast::PowTolerance))
+			{
+				return static_cast<float>(Result);
+			}
 		}
 	}
 	return CrPowfRest(X, Y);
