@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "ApplyKernels.h"
+#include "TransferCurveMath.h"
 #include "TransferSpanKernels.h"
 
 namespace Vesk::Color
@@ -34,9 +35,11 @@ constexpr std::array<Private::FApplyKernel, PathCount> ApplyKernels = {
 static_assert(ApplyKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
 
 // The transfer curves' span loops, indexed by ESimdPath like ApplyKernels.
+// Curves on the C library's powf and logf have no vector form that rounds as
+// they do: every path runs the scalar loops.
 constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpanTables = {
     &Private::TransferSpanTable,
-#if VESK_COLOR_X86_KERNELS
+#if VESK_COLOR_X86_KERNELS && !VESK_COLOR_LIBM_CURVES
     &Private::TransferSpanTableSSE2,
     &Private::TransferSpanTableAVX2,
     &Private::TransferSpanTableAVX512,

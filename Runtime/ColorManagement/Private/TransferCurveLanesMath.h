@@ -1,16 +1,23 @@
-// Power and logarithm over lanes of floats, for the lane curves of
-// TransferCurveLanes.h. Included by it (once per instruction-set file, under
-// that file's VESK_LANES_TARGET); internal linkage throughout.
+// The power and natural logarithm of the lane curves (TransferCurveLanes.h):
+// PowLanes and LogLanes give, in every active lane, the bits of CurvePow and
+// CurveLog (TransferCurveMath.h); inactive lanes are left undefined.
 //
-// PowLanes and LogLanes give, in every active lane, the bits of the scalar
-// function the curves call; inactive lanes are left undefined.
+// On the correctly rounded functions they are the vector port of their fast
+// path (CorrectlyRoundedMathLanes.h). On the C library's powf and logf
+// (VESK_COLOR_LIBM_CURVES), whose vector forms would round differently, the
+// span curves run the scalar loops instead (SimdPath.cpp); the lane forms
+// here then call the scalar function per lane, only so that every path still
+// builds.
 #ifndef VESK_LANES_TARGET
 #	error "define VESK_LANES_TARGET before including TransferCurveLanesMath.h"
 #endif
 
-#include <math.h>
+#include "TransferCurveMath.h"
 
-#include <cstdint>
+#if !VESK_COLOR_LIBM_CURVES
+#	include "CorrectlyRoundedMathLanes.h"
+#else
+#	include <cstdint>
 
 namespace Vesk::Color::Private
 {
@@ -19,15 +26,11 @@ namespace
 namespace CurveLanes
 {
 
-/// Vectors of Width lanes (the compiler's generic vector types: lane-wise
-/// operators, comparisons giving -1 or 0 per lane).
 template <int Width>
 struct TLanes
 {
 	typedef float Float __attribute__((vector_size(4 * Width)));
 	typedef std::int32_t Int __attribute__((vector_size(4 * Width)));
-	typedef double Double __attribute__((vector_size(8 * Width)));
-	typedef std::int64_t Long __attribute__((vector_size(8 * Width)));
 };
 
 template <int Width>
@@ -39,7 +42,7 @@ PowLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Float Y, typen
 	{
 		if (Active[Lane])
 		{
-			Result[Lane] = powf(X[Lane], Y[Lane]);
+			Result[Lane] = CurvePow(X[Lane], Y[Lane]);
 		}
 	}
 	return Result;
@@ -54,7 +57,7 @@ LogLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Int Active)
 	{
 		if (Active[Lane])
 		{
-			Result[Lane] = logf(X[Lane]);
+			Result[Lane] = CurveLog(X[Lane]);
 		}
 	}
 	return Result;
@@ -63,3 +66,4 @@ LogLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Int Active)
 }  // namespace CurveLanes
 }  // namespace
 }  // namespace Vesk::Color::Private
+#endif
