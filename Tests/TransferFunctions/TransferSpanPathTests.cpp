@@ -205,9 +205,10 @@ TEST_F(TransferSpanPaths, ColorsTakeTheCurveOnRGBAndKeepAlphaBits)
 	}
 }
 
-// Every length from 0 to past three of the widest vectors, at every offset
-// within a vector: the last partial vector and misaligned starts are where a
-// lane loop goes wrong. Guard elements on both sides must stay untouched.
+// Every length from 0 to past three of the widest vectors (of values, and of
+// groups of colors), at every offset within a vector: the last partial vector
+// and misaligned starts are where a lane loop goes wrong. Guard elements on
+// both sides must stay untouched.
 TEST_F(TransferSpanPaths, EveryLengthAndOffsetWritesExactlyItsElements)
 {
 	const std::vector<float> V = Sample();
@@ -237,14 +238,16 @@ TEST_F(TransferSpanPaths, EveryLengthAndOffsetWritesExactlyItsElements)
 						for (std::size_t I = Guard + Offset + Count; I < Buffer.size(); ++I)
 							Mismatches += VeskTest::Bits(Buffer[I]) != VeskTest::Bits(Marker);
 
-						// The same elements in place, and as colors (four
-						// floats each, misaligned by Offset floats).
+						// The same elements in place; then Count colors
+						// (runs of whole vectors of colors, of groups of a
+						// vector's width of colors, and what is left),
+						// misaligned by Offset floats.
 						std::vector<float> Copy(In.begin(), In.end());
 						Span(bEncode, Encoding, Copy, Copy);
-						Mismatches += std::memcmp(Copy.data(), Out.data(), Count * sizeof(float)) != 0;
+						Mismatches += Count != 0 && std::memcmp(Copy.data(), Out.data(), Count * sizeof(float)) != 0;
 
-						const std::size_t Colors = Count / 4 + 1;
-						std::vector<float> ColorIn(4 * Colors + Offset);
+						const std::size_t Colors = Count;
+						std::vector<float> ColorIn(4 * Colors + Offset + 4);
 						std::memcpy(ColorIn.data() + Offset, V.data() + 3 * Count, 4 * Colors * sizeof(float));
 						std::vector<FLinearColor> ColorOut(Colors + 2, ColorMarker);
 						const auto* First = reinterpret_cast<const FLinearColor*>(ColorIn.data() + Offset);

@@ -363,8 +363,41 @@ VESK_LANES_TARGET void CurveOverValues(const float* In, float* Out, std::size_t 
 	}
 }
 
-/// Colors are runs of R, G, B, A floats: the curve runs on every lane and
-/// alpha's lanes take their input bits back (they are never active).
+/*
+ * Colors are runs of R, G, B, A floats. Width colors are four vectors; their
+ * R, G and B, in order, are three, which take the curve, and the results go
+ * back between the untouched alphas. A run of fewer than Width colors takes
+ * the curve on whole vectors of colors, alpha's lanes inactive and given
+ * their input bits back.
+ */
+/// The float of the four input vectors that holds channel K of the RGB run.
+constexpr int ChannelSource(int K) { return 4 * (K / 3) + K % 3; }
+
+/// RGB vector J (lanes J * Width to J * Width + Width - 1 of the RGB run)
+/// from input vectors J and J + 1, which hold all its channels.
+template <int Width, int J, int... Lane>
+VESK_LANES_INLINE TFloat<Width> GatherChannels(TFloat<Width> First, TFloat<Width> Second,
+                                               std::integer_sequence<int, Lane...>)
+{
+	return __builtin_shufflevector(First, Second, (ChannelSource(J * Width + Lane) - J * Width)...);
+}
+
+/// For output vector V: the lane of RGB vectors Pair and Pair + 1 (joined)
+/// that each of its channel lanes takes; alpha lanes take lane 0 and are
+/// replaced after.
+constexpr int ChannelTarget(int Width, int V, int Lane, int Pair)
+{
+	const int Float = V * Width + Lane;
+	return Float % 4 == 3 ? 0 : 3 * (Float / 4) + Float % 4 - Pair * Width;
+}
+
+template <int Width, int V, int Pair, int... Lane>
+VESK_LANES_INLINE TFloat<Width> ScatterChannels(TFloat<Width> First, TFloat<Width> Second,
+                                                std::integer_sequence<int, Lane...>)
+{
+	return __builtin_shufflevector(First, Second, ChannelTarget(Width, V, Lane, Pair)...);
+}
+
 template <int Width, TLaneCurve<Width> Curve>
 VESK_LANES_TARGET void CurveOverColors(const FLinearColor* InColors, FLinearColor* OutColors, std::size_t Count)
 {
@@ -378,8 +411,29 @@ VESK_LANES_TARGET void CurveOverColors(const FLinearColor* InColors, FLinearColo
 	{
 		Alpha[Lane] = Lane % 4 == 3 ? -1 : 0;
 	}
-	const TMask<Width> Channels = ~Alpha;
+	const TMask<Width> All = FirstLanes<Width>(Width);
+	constexpr auto Lanes = std::make_integer_sequence<int, Width>();
 	std::size_t I = 0;
+	for (; I + 4 * Width <= Floats; I += 4 * Width)
+	{
+		TFloat<Width> X[4];
+		std::memcpy(X, In + I, sizeof(X));
+		TFloat<Width> RGB[3] = {GatherChannels<Width, 0>(X[0], X[1], Lanes),
+		                        GatherChannels<Width, 1>(X[1], X[2], Lanes),
+		                        GatherChannels<Width, 2>(X[2], X[3], Lanes)};
+		for (TFloat<Width>& Channels : RGB)
+		{
+			Channels = Curve(Channels, All);
+		}
+		const TFloat<Width> Y[4] = {
+		    Select<Width>(Alpha, X[0], ScatterChannels<Width, 0, 0>(RGB[0], RGB[1], Lanes)),
+		    Select<Width>(Alpha, X[1], ScatterChannels<Width, 1, 0>(RGB[0], RGB[1], Lanes)),
+		    Select<Width>(Alpha, X[2], ScatterChannels<Width, 2, 1>(RGB[1], RGB[2], Lanes)),
+		    Select<Width>(Alpha, X[3], ScatterChannels<Width, 3, 1>(RGB[1], RGB[2], Lanes)),
+		};
+		std::memcpy(Out + I, Y, sizeof(Y));
+	}
+	const TMask<Width> Channels = ~Alpha;
 	for (; I + Width <= Floats; I += Width)
 	{
 		TFloat<Width> X;
