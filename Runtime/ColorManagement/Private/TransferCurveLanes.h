@@ -30,6 +30,7 @@
 #include "TransferCurveConstants.h"
 #include "TransferCurveLanesMath.h"
 #include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color::Private
 {

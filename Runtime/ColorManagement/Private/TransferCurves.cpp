@@ -14,7 +14,8 @@
 //   routine would round differently);
 // - every constant is a float literal, derived ones (reciprocals, black
 //   offsets, thresholds) included, so nothing is computed at start-up and no
-//   compiler or platform can round a derived constant differently;
+//   compiler or platform can round a derived constant differently; the
+//   literals and their derivations are in TransferCurveConstants.h;
 // - a branch is an ordered comparison, so NaN fails it and takes the branch
 //   after "otherwise";
 // - no curve limits its argument or result except the two replacements by 0
@@ -22,22 +23,19 @@
 //   is whatever logf and powf give by the C rules (NaN, -inf, +inf).
 #include "TransferCurves.h"
 
-#include "TransferCurveMath.h"
-
 #include <math.h>
 
-#include <cstring>
-
-#include <utility>
+#include "TransferCurveConstants.h"
+#include "TransferCurveMath.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color::Private
 {
 
+using namespace TransferCurveConstants;
+
 namespace
 {
-/// The float nearest ln 10.
-constexpr float Ln10 = 2.3025851f;
-
 float Log10(float Value) { return CurveLog(Value) / Ln10; }
 }  // namespace
 
@@ -46,22 +44,9 @@ float IdentityCurve(float Value) { return Value; }
 /*
  * sRGB (IEC 61966-2-1). Linear [0, 1] to encoded [0, 1]: a linear segment at
  * the bottom, a 1/2.4 power above. Values below 0 stay on the linear segment
- * in both directions (-1 encodes to -12.92); NaN gives NaN.
- * The linear limit is 0.04045 / 12.92 rounded to float, not the shorter
- * 0.0031308, so that both thresholds name the same joint. Because
+ * in both directions (-1 encodes to -12.92); NaN gives NaN. Because
  * 1.055 - 0.055 rounds in float, 1 encodes to 0.99999994; 1 decodes to 1.
  */
-namespace
-{
-constexpr float SRGBLinearLimit = 0.003130805f;
-constexpr float SRGBEncodedLimit = 0.04045f;
-constexpr float SRGBSlope = 12.92f;
-constexpr float SRGBInvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-constexpr float SRGBGamma = 2.4f;
-constexpr float SRGBScale = 1.055f;
-constexpr float SRGBOffset = 0.055f;
-}  // namespace
-
 float SRGBEncode(float Linear)
 {
 	if (Linear <= SRGBLinearLimit)
@@ -88,21 +73,7 @@ float SRGBDecode(float Encoded)
  * (except one so small that x / 10000 underflows to -0, which encodes like
  * 0), +inf encodes to NaN (inf / inf), and the decode's denominator reaches
  * 0 near y = 1.99205, giving +inf and beyond that NaN. NaN gives NaN.
- * m1, m2, c1, c2 and c3 are exact in float; their rational forms are
- * 2610/16384, 2523/4096*128, 3424/4096, 2413/4096*32 and 2392/4096*32.
  */
-namespace
-{
-constexpr float PQPeakNits = 10000.0f;
-constexpr float PQM1 = 0.1593017578125f;
-constexpr float PQM2 = 78.84375f;
-constexpr float PQC1 = 0.8359375f;
-constexpr float PQC2 = 18.8515625f;
-constexpr float PQC3 = 18.6875f;
-constexpr float PQInvM1 = 6.277395f;     // 1 / m1 rounded to float
-constexpr float PQInvM2 = 0.012683313f;  // 1 / m2 rounded to float
-}  // namespace
-
 float ST2084Encode(float Nits)
 {
 	const float P = CurvePow(Nits / PQPeakNits, PQM1);
@@ -123,15 +94,8 @@ float ST2084Decode(float Encoded)
 /*
  * Pure power 2.2. Linear [0, 1] to encoded [0, 1]; 0 and 1 map to
  * themselves. A negative argument gives NaN (powf of a negative base), NaN
- * gives NaN. The encode exponent is 1 divided by the float 2.2 in single
- * precision (1 / 2.2 rounded from double would be 0.45454547).
+ * gives NaN.
  */
-namespace
-{
-constexpr float Gamma22InvExponent = 0.45454544f;
-constexpr float Gamma22Exponent = 2.2f;
-}  // namespace
-
 float Gamma22Encode(float Linear) { return CurvePow(Linear, Gamma22InvExponent); }
 
 float Gamma22Decode(float Encoded) { return CurvePow(Encoded, Gamma22Exponent); }
@@ -142,13 +106,6 @@ float Gamma22Decode(float Encoded) { return CurvePow(Encoded, Gamma22Exponent); 
  * argument gives NaN). The decode replaces every argument that is not above
  * 0 by 0, so zero, negative and NaN arguments all decode to 0.
  */
-namespace
-{
-constexpr float BT1886InvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-constexpr float BT1886Gamma = 2.4f;
-constexpr float BT1886Black = 0.0f;
-}  // namespace
-
 float BT1886Encode(float Linear) { return CurvePow(Linear, BT1886InvGamma); }
 
 float BT1886Decode(float Encoded)
@@ -165,12 +122,6 @@ float BT1886Decode(float Encoded)
  * Pure power 2.6 (the DCI cinema gamma). Linear [0, 1] to encoded [0, 1]; a
  * negative argument gives NaN, NaN gives NaN.
  */
-namespace
-{
-constexpr float Gamma26InvExponent = 0.3846154f;  // 1 / 2.6 rounded to float
-constexpr float Gamma26Exponent = 2.6f;
-}  // namespace
-
 float Gamma26Encode(float Linear) { return CurvePow(Linear, Gamma26InvExponent); }
 
 float Gamma26Decode(float Encoded) { return CurvePow(Encoded, Gamma26Exponent); }
@@ -187,15 +138,6 @@ float Gamma26Decode(float Encoded) { return CurvePow(Encoded, Gamma26Exponent); 
  */
 namespace
 {
-struct FCodeLog
-{
-	float Gain;
-	float Offset;
-	float CodesPerDecade;
-	float WhiteCode;
-	float CodeScale;
-};
-
 float CodeLogEncode(float Linear, const FCodeLog& Curve)
 {
 	return (Log10(Linear * Curve.Gain + Curve.Offset) * Curve.CodesPerDecade + Curve.WhiteCode) / Curve.CodeScale;
@@ -212,40 +154,15 @@ float CodeLogDecode(float Encoded, const FCodeLog& Curve)
  * Cineon 10-bit printing density. Black at code 95, white at code 685, 300
  * codes per decade. Linear 1 encodes to exactly 685 / 1023, linear 0 to
  * 95 / 1023 within rounding; encoded 0 decodes to about -0.00565.
- * The black offset is 10^((95 - 685) / 300) evaluated in single precision
- * (the correctly rounded value would be 0.010797752).
  */
-namespace
-{
-constexpr FCodeLog Cineon = {
-    /* Gain */ 0.98920226f,
-    /* Offset */ 0.010797751f,
-    /* CodesPerDecade */ 300.0f,
-    /* WhiteCode */ 685.0f,
-    /* CodeScale */ 1023.0f,
-};
-}  // namespace
-
 float CineonEncode(float Linear) { return CodeLogEncode(Linear, Cineon); }
 
 float CineonDecode(float Encoded) { return CodeLogDecode(Encoded, Cineon); }
 
 /*
  * REDlog. 511 codes per decade, white at code 1023, so linear 1 encodes to
- * exactly 1 and back; linear 0 encodes to 0 within rounding. The black
- * offset is 10^(-1023 / 511).
+ * exactly 1 and back; linear 0 encodes to 0 within rounding.
  */
-namespace
-{
-constexpr FCodeLog RedLog = {
-    /* Gain */ 0.99004495f,
-    /* Offset */ 0.009955041f,
-    /* CodesPerDecade */ 511.0f,
-    /* WhiteCode */ 1023.0f,
-    /* CodeScale */ 1023.0f,
-};
-}  // namespace
-
 float RedLogEncode(float Linear) { return CodeLogEncode(Linear, RedLog); }
 
 float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
@@ -256,17 +173,8 @@ float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
  * those points both directions are linear with gain 15.1927, so no finite
  * argument gives NaN. NaN gives NaN (it fails both tests and meets a scale
  * of 0, which keeps it NaN).
- * The scale s is a times the sign of the shifted argument (0 at 0); b is the
- * float of the published 155.975327.
+ * The scale s is a times the sign of the shifted argument (0 at 0).
  */
-namespace
-{
-constexpr float Log3G10A = 0.224282f;
-constexpr float Log3G10B = 155.97533f;
-constexpr float Log3G10C = 0.01f;
-constexpr float Log3G10G = 15.1927f;
-}  // namespace
-
 float RedLog3G10Encode(float Linear)
 {
 	const float U = Linear + Log3G10C;
@@ -296,23 +204,9 @@ float RedLog3G10Decode(float Encoded)
  * logarithm reaches 0 at x = -0.037584 * 0.9, -inf there and NaN below. The
  * decode is defined everywhere. NaN gives NaN.
  */
-namespace
-{
-constexpr float SLog1Reflectance = 0.9f;
-constexpr float SLog1Black = 0.037584f;
-constexpr float SLog1Slope = 0.432699f;
-constexpr float SLog1Offset = 0.616596f;
-constexpr float SLog1Offset2 = 0.03f;
-constexpr float SLog1LegalScale = 219.0f;
-constexpr float SLog1LegalBlack = 16.0f;
-constexpr float SLog1TenBit = 4.0f;
-constexpr float SLog1InvTenBit = 0.25f;
-constexpr float SLog1CodeScale = 1023.0f;
-}  // namespace
-
 float SonySLog1Encode(float Linear)
 {
-	return ((Log10(Linear / SLog1Reflectance + SLog1Black) * SLog1Slope + SLog1Offset + SLog1Offset2) *
+	return ((Log10(Linear / SLog1WhiteReflectance + SLog1Black) * SLog1Slope + SLog1LogOffset + SLog1SignalOffset) *
 	            SLog1LegalScale +
 	        SLog1LegalBlack) *
 	       SLog1TenBit / SLog1CodeScale;
@@ -321,10 +215,10 @@ float SonySLog1Encode(float Linear)
 float SonySLog1Decode(float Encoded)
 {
 	return (CurvePow(10.0f, ((Encoded * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale -
-	                         SLog1Offset - SLog1Offset2) /
+	                         SLog1LogOffset - SLog1SignalOffset) /
 	                            SLog1Slope) -
 	        SLog1Black) *
-	       SLog1Reflectance;
+	       SLog1WhiteReflectance;
 }
 
 /*
@@ -334,37 +228,17 @@ float SonySLog1Decode(float Encoded)
  * so both directions change segment at the same joint. Defined for every
  * finite argument (-0.5 encodes to about -1.5952505); NaN takes the toe and
  * gives NaN.
- * 197.1 is 0.9 * 219; 0.646596 is one constant (0.616596 + 0.03 in float
- * would be 0.64659595); the toe slope is 775 / 219; the toe offset is the
- * log segment at 0 before scaling; the threshold is (offset * 876 + 64) /
- * 1023 in single precision (double would give 0.08825129).
  */
-namespace
-{
-constexpr float SLog2Reflectance = 155.0f;
-constexpr float SLog2ReflectanceDivisor = 197.1f;
-constexpr float SLog2Black = 0.037584f;
-constexpr float SLog2Slope = 0.432699f;
-constexpr float SLog2Offset = 0.646596f;
-constexpr float SLog2ToeSlope = 3.5388129f;
-constexpr float SLog2ToeDivisor = 0.9f;
-constexpr float SLog2ToeOffset = 0.030001223f;
-constexpr float SLog2LegalScale = 876.0f;
-constexpr float SLog2LegalBlack = 64.0f;
-constexpr float SLog2CodeScale = 1023.0f;
-constexpr float SLog2EncodedJoint = 0.088251285f;
-}  // namespace
-
 float SonySLog2Encode(float Linear)
 {
 	if (Linear >= 0.0f)
 	{
-		return ((Log10(Linear * SLog2Reflectance / SLog2ReflectanceDivisor + SLog2Black) * SLog2Slope + SLog2Offset) *
+		return ((Log10(Linear * SLog2ReflectanceGain / SLog2WhiteLegalScale + SLog2Black) * SLog2Slope + SLog2Offset) *
 		            SLog2LegalScale +
 		        SLog2LegalBlack) /
 		       SLog2CodeScale;
 	}
-	return ((Linear * SLog2ToeSlope / SLog2ToeDivisor + SLog2ToeOffset) * SLog2LegalScale + SLog2LegalBlack) /
+	return ((Linear * SLog2ToeSlope / SLog2WhiteReflectance + SLog2ToeOffset) * SLog2LegalScale + SLog2LegalBlack) /
 	       SLog2CodeScale;
 }
 
@@ -373,10 +247,10 @@ float SonySLog2Decode(float Encoded)
 	const float T = (Encoded * SLog2CodeScale - SLog2LegalBlack) / SLog2LegalScale;
 	if (Encoded >= SLog2EncodedJoint)
 	{
-		return (CurvePow(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2ReflectanceDivisor /
-		       SLog2Reflectance;
+		return (CurvePow(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2WhiteLegalScale /
+		       SLog2ReflectanceGain;
 	}
-	return (T - SLog2ToeOffset) * SLog2ToeDivisor / SLog2ToeSlope;
+	return (T - SLog2ToeOffset) * SLog2WhiteReflectance / SLog2ToeSlope;
 }
 
 /*
@@ -385,22 +259,7 @@ float SonySLog2Decode(float Encoded)
  * the joint itself takes the logarithm (about 0.167361). The decode tests
  * the encoded value against the joint's encoded value (the test is on y, not
  * on y * 1023). Defined for every finite argument; NaN gives NaN.
- * 0.19 is the float nearest 0.19 (0.18 + 0.01 in float would be
- * 0.19000001); 76.2103 is the toe's rise in codes from 95 to the joint.
  */
-namespace
-{
-constexpr float SLog3LinearJoint = 0.01125f;
-constexpr float SLog3EncodedJoint = 0.16736099f;  // (76.2103 + 95) / 1023
-constexpr float SLog3Offset = 0.01f;
-constexpr float SLog3MidGrey = 0.19f;
-constexpr float SLog3CodesPerDecade = 261.5f;
-constexpr float SLog3MidGreyCode = 420.0f;
-constexpr float SLog3ToeRise = 76.2103f;
-constexpr float SLog3BlackCode = 95.0f;
-constexpr float SLog3CodeScale = 1023.0f;
-}  // namespace
-
 float SonySLog3Encode(float Linear)
 {
 	if (Linear >= SLog3LinearJoint)
@@ -425,21 +284,7 @@ float SonySLog3Decode(float Encoded)
  * level, not code values). A linear segment up to and including the cut and
  * a logarithm above it; both tests are strict, so x = cut and y = e * cut + f
  * take the linear segment. Defined for every finite argument; NaN gives NaN.
- * a is the published decimal 5.555556, not 50 / 9 (which would round to
- * 5.5555553).
  */
-namespace
-{
-constexpr float LogC3Cut = 0.010591f;
-constexpr float LogC3A = 5.555556f;
-constexpr float LogC3B = 0.052272f;
-constexpr float LogC3C = 0.24719f;
-constexpr float LogC3D = 0.385537f;
-constexpr float LogC3E = 5.367655f;
-constexpr float LogC3F = 0.092809f;
-constexpr float LogC3EncodedCut = 0.14965783f;  // e * cut + f
-}  // namespace
-
 float ArriLogC3Encode(float Linear)
 {
 	if (Linear > LogC3Cut)
@@ -464,14 +309,6 @@ float ArriLogC3Decode(float Encoded)
  * finite argument is defined. 0 encodes to exactly 0.0730597 and 0.0730597
  * decodes to exactly 0. NaN gives NaN.
  */
-namespace
-{
-constexpr float CanonLogGain = 10.1596f;
-constexpr float CanonLogNegativeGain = -10.1596f;
-constexpr float CanonLogSlope = 0.529136f;
-constexpr float CanonLogBlack = 0.0730597f;
-}  // namespace
-
 float CanonLogEncode(float Linear)
 {
 	if (Linear < 0.0f)
@@ -497,13 +334,6 @@ float CanonLogDecode(float Encoded)
  * reaches 0 at x = -1 / 112: -inf there, NaN below. The decode is defined
  * everywhere. NaN gives NaN.
  */
-namespace
-{
-constexpr float ProtuneGain = 112.0f;
-constexpr float ProtuneBase = 113.0f;
-constexpr float ProtuneLnBase = 4.727388f;  // the float nearest ln 113
-}  // namespace
-
 float GoProProtuneEncode(float Linear) { return CurveLog(Linear * ProtuneGain + 1.0f) / ProtuneLnBase; }
 
 float GoProProtuneDecode(float Encoded) { return (CurvePow(ProtuneBase, Encoded) - 1.0f) / ProtuneGain; }
@@ -515,17 +345,6 @@ float GoProProtuneDecode(float Encoded) { return (CurvePow(ProtuneBase, Encoded)
  * below the toe's 0.181) and y = 0.181 takes the exponential. Defined for
  * every finite argument; NaN gives NaN.
  */
-namespace
-{
-constexpr float VLogLinearJoint = 0.01f;
-constexpr float VLogEncodedJoint = 0.181f;
-constexpr float VLogToeSlope = 5.6f;
-constexpr float VLogToeOffset = 0.125f;
-constexpr float VLogB = 0.00873f;
-constexpr float VLogC = 0.241514f;
-constexpr float VLogD = 0.598206f;
-}  // namespace
-
 float PanasonicVLogEncode(float Linear)
 {
 	if (Linear < VLogLinearJoint)
@@ -544,67 +363,8 @@ float PanasonicVLogDecode(float Encoded)
 	return CurvePow(10.0f, (Encoded - VLogD) / VLogC) - VLogB;
 }
 
-/*
- * The span loops. Each is instantiated on one curve of TransferCurveTable, so
- * the call in the loop is a direct call that flatten inlines: no function
- * pointer or callable per element, and the same curve code, hence the same
- * bits, as the scalar forms. Nothing is vectorised across elements: the
- * power and the logarithm stay scalar calls.
- */
-namespace
-{
-template <FTransferCurve Curve>
-[[gnu::flatten]] void CurveOverValues(const float* In, float* Out, std::size_t Count)
-{
-	if constexpr (Curve == &IdentityCurve)
-	{
-		// The identity moves bits: one block move, in place a no-op.
-		if (In != Out)
-		{
-			std::memmove(Out, In, Count * sizeof(float));
-		}
-		return;
-	}
-	for (std::size_t I = 0; I < Count; ++I)
-	{
-		Out[I] = Curve(In[I]);
-	}
-}
-
-template <FTransferCurve Curve>
-[[gnu::flatten]] void CurveOverColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
-{
-	if constexpr (Curve == &IdentityCurve)
-	{
-		if (In != Out)
-		{
-			std::memmove(Out, In, Count * sizeof(FLinearColor));
-		}
-		return;
-	}
-	for (std::size_t I = 0; I < Count; ++I)
-	{
-		// The whole color is read before any channel is written (in place).
-		const FLinearColor Color = In[I];
-		FLinearColor Result;
-		Result.R = Curve(Color.R);
-		Result.G = Curve(Color.G);
-		Result.B = Curve(Color.B);
-		Result.A = Color.A;
-		Out[I] = Result;
-	}
-}
-
-template <std::size_t... Index>
-constexpr std::array<FTransferSpanCurves, sizeof...(Index)> MakeTransferSpanTable(std::index_sequence<Index...>)
-{
-	return {
-	    {{&CurveOverValues<TransferCurveTable[Index].Encode>, &CurveOverValues<TransferCurveTable[Index].Decode>,
-	      &CurveOverColors<TransferCurveTable[Index].Encode>, &CurveOverColors<TransferCurveTable[Index].Decode>}...}};
-}
-}  // namespace
-
+// The span loops, instantiated here so that each curve inlines into its loop.
 constinit const std::array<FTransferSpanCurves, static_cast<unsigned>(EEncoding::Max)> TransferSpanTable =
-    MakeTransferSpanTable(std::make_index_sequence<static_cast<unsigned>(EEncoding::Max)>());
+    MakeTransferSpanTable();
 
 }  // namespace Vesk::Color::Private

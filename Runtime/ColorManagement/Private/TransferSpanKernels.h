@@ -6,7 +6,7 @@
 #include <array>
 
 #include "ApplyKernels.h"
-#include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color::Private
 {
