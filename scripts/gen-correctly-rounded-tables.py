@@ -9,6 +9,7 @@ The script also prints the largest reduced argument of each table, the figure
 the error analysis in docs/correctly-rounded-math.md starts from.
 """
 import struct
+import subprocess
 from decimal import Decimal, getcontext
 from fractions import Fraction
 
@@ -100,7 +101,25 @@ for j in range(EXP_CELL_COUNT):
     exp_rows.append((hi, lo))
 
 LN2N = LN2 / EXP_CELL_COUNT
-ln2n_hi = round_to_grid(LN2N, Fraction(1, 1 << 47))  # 40 bits: k * hi is exact for |k| < 2^13
+ln2n_hi = round_to_grid(LN2N, Fraction(1, 1 << 45))  # 40 bits: k * hi is exact for |k| < 2^13
+
+
+def significant_bits(q):
+    q = abs(Fraction(q))
+    if q == 0:
+        return 0
+    while q.denominator != 1:
+        q *= 2
+    n = q.numerator
+    while n % 2 == 0:
+        n //= 2
+    return n.bit_length()
+
+
+# The exactness claims of the reductions rest on these sizes.
+assert significant_bits(ln2n_hi) <= 40
+assert significant_bits(ln2_hi) <= 42
+assert all(significant_bits(Fraction(r[0])) <= 20 for r in log_rows)
 ln2n_lo, ln2n_lo2 = split3(LN2N, ln2n_hi)
 inv_ln2n = to_double(EXP_CELL_COUNT / LN2)
 
@@ -222,4 +241,5 @@ w("}  // namespace Vesk::Color::Private::CrTables")
 path = "Runtime/ColorManagement/Private/CorrectlyRoundedMathTables.h"
 with open(path, "w") as fh:
     fh.write("\n".join(out) + "\n")
+subprocess.run(["clang-format", "-i", path], check=True)  # the tree's format check covers it
 print(f"wrote {path}; largest |Z| = {float(max_z):.6g} = 2^{__import__('math').log2(float(max_z)):.4f}")

@@ -12,6 +12,7 @@ PACKAGES=(
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
   g++-aarch64-linux-gnu qemu-user  # the curves' bits on aarch64, compared in tests
+  libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
 # Optional comparison libraries for the benchmark suite.
 OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)

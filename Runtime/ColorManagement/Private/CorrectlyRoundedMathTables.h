@@ -228,8 +228,8 @@ inline constexpr FExpCell ExpCells[ExpCellCount] = {
 };
 
 inline constexpr double InvLn2N = 0x1.71547652b82fep+5;
-inline constexpr double Ln2NHi = 0x1.62e42fefa3800p-6;
-inline constexpr double Ln2NLo = 0x1.ef35793c76730p-50;
+inline constexpr double Ln2NHi = 0x1.62e42fefa4000p-6;
+inline constexpr double Ln2NLo = -0x1.8432a1b0e2634p-48;
 inline constexpr double Ln2NLo2 = 0x1.f97b57a079a19p-108;
 
 // e^R - 1 - R = R^2 * (ExpC[0] + R * (ExpC[1] + R * (ExpC[2] + R * ExpC[3]))),
