@@ -208,8 +208,8 @@ std::int64_t PowerUpTo(std::int64_t Base, std::int64_t Power, std::int64_t Limit
 /// b > 0, 2^k <= 15 and b <= 15, since m < 2^26.
 bool PowIsExactly(float X, float Y, double Midpoint)
 {
-	const FOddScaled Base = Decompose(X);
-	const FOddScaled Exponent = Decompose(Y);
+	const FOddScaled Base = Decompose(static_cast<double>(X));
+	const FOddScaled Exponent = Decompose(static_cast<double>(Y));
 	const FOddScaled Target = Decompose(Midpoint);
 	const std::int64_t B = Exponent.Mantissa;
 	if (Exponent.Exponent >= 0)

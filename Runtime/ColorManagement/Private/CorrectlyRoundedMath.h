@@ -114,7 +114,7 @@ inline double ExpKernel(double Th, double Tl)
 /// ln x * y as Th + Tl: Th = y * (ln x's Hi cut to 29 bits) is exact.
 inline void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
 {
-	const double Yd = Y;
+	const double Yd = static_cast<double>(Y);
 	const double Hi29 = std::bit_cast<double>(std::bit_cast<std::uint64_t>(Log.Hi) & 0xFFFFFFFFFF000000ull);
 	Th = Yd * Hi29;
 	Tl = Yd * ((Log.Hi - Hi29) + Log.Lo);
