@@ -75,6 +75,7 @@ ln2_dd_hi = to_double(LN2)
 ln2_dd_lo = to_double(LN2 - Fraction(ln2_dd_hi))
 
 log_rows = []
+cell_max_z = []
 max_z = Fraction(0)
 for j in range(LOG_CELL_COUNT):
     first = LOG_CELL_ORIGIN + (j << LOG_CELL_SHIFT)
@@ -87,6 +88,7 @@ for j in range(LOG_CELL_COUNT):
         r = round_to_bits(2 / (lo_m + float_of_bits(last + 1)), 20)
     z = max(abs(lo_m * r - 1), abs(hi_m * r - 1))
     max_z = max(max_z, z)
+    cell_max_z.append(z)
     exact = -Fraction(getcontext().ln(dec(r))) if r != 1 else Fraction(0)
     hi = round_to_grid(exact, GRID)
     lo, lo2 = split3(exact, hi)
@@ -115,6 +117,11 @@ def significant_bits(q):
         n //= 2
     return n.bit_length()
 
+
+# The fast two-sum Hi = AHi + Z needs AHi = 0 or |AHi| >= |Z|. For E != 0,
+# |AHi| >= ln 2 - max |LogHi| > 0.33; for E = 0 it is |LogHi| of the cell.
+assert all(row[1] == 0 or abs(Fraction(row[1])) >= z for row, z in zip(log_rows, cell_max_z))
+assert Fraction(ln2_hi) - max(abs(Fraction(row[1])) for row in log_rows) > Fraction(1, 3)
 
 # The exactness claims of the reductions rest on these sizes.
 assert significant_bits(ln2n_hi) <= 40

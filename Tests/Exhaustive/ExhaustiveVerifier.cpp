@@ -31,45 +31,13 @@
 #include <vector>
 
 #include "CorrectlyRoundedMath.h"
+#include "CurveCopies.h"
 #include "MpfrReference.h"
 #include "TransferCurves.h"
 
 // The copy of the curves built on the C library's powf/logf
-// (VeskLibmCurvesForVerifier compiles TransferCurves.cpp into this namespace).
-namespace VeskLibmCurves::Color::Private
-{
-using FTransferCurve = float (*)(float);
-float SRGBEncode(float);
-float SRGBDecode(float);
-float ST2084Encode(float);
-float ST2084Decode(float);
-float Gamma22Encode(float);
-float Gamma22Decode(float);
-float BT1886Encode(float);
-float BT1886Decode(float);
-float Gamma26Encode(float);
-float Gamma26Decode(float);
-float CineonEncode(float);
-float CineonDecode(float);
-float RedLogEncode(float);
-float RedLogDecode(float);
-float RedLog3G10Encode(float);
-float RedLog3G10Decode(float);
-float SonySLog1Encode(float);
-float SonySLog1Decode(float);
-float SonySLog2Encode(float);
-float SonySLog2Decode(float);
-float SonySLog3Encode(float);
-float SonySLog3Decode(float);
-float ArriLogC3Encode(float);
-float ArriLogC3Decode(float);
-float CanonLogEncode(float);
-float CanonLogDecode(float);
-float GoProProtuneEncode(float);
-float GoProProtuneDecode(float);
-float PanasonicVLogEncode(float);
-float PanasonicVLogDecode(float);
-}  // namespace VeskLibmCurves::Color::Private
+// (vesk_add_curve_copy compiles TransferCurves.cpp into this namespace).
+VESK_DECLARE_CURVE_COPY(VeskLibmCurves)
 
 namespace
 {
@@ -342,41 +310,12 @@ struct FCurvePair
 {
 	const char* Name;
 	Cr::FTransferCurve CorrectlyRounded;
-	Libm::FTransferCurve CLibrary;
+	Cr::FTransferCurve CLibrary;
 };
 
-const FCurvePair CurvePairs[] = {
-    {"SRGB encode", &Cr::SRGBEncode, &Libm::SRGBEncode},
-    {"SRGB decode", &Cr::SRGBDecode, &Libm::SRGBDecode},
-    {"ST2084 encode", &Cr::ST2084Encode, &Libm::ST2084Encode},
-    {"ST2084 decode", &Cr::ST2084Decode, &Libm::ST2084Decode},
-    {"Gamma22 encode", &Cr::Gamma22Encode, &Libm::Gamma22Encode},
-    {"Gamma22 decode", &Cr::Gamma22Decode, &Libm::Gamma22Decode},
-    {"BT1886 encode", &Cr::BT1886Encode, &Libm::BT1886Encode},
-    {"BT1886 decode", &Cr::BT1886Decode, &Libm::BT1886Decode},
-    {"Gamma26 encode", &Cr::Gamma26Encode, &Libm::Gamma26Encode},
-    {"Gamma26 decode", &Cr::Gamma26Decode, &Libm::Gamma26Decode},
-    {"Cineon encode", &Cr::CineonEncode, &Libm::CineonEncode},
-    {"Cineon decode", &Cr::CineonDecode, &Libm::CineonDecode},
-    {"RedLog encode", &Cr::RedLogEncode, &Libm::RedLogEncode},
-    {"RedLog decode", &Cr::RedLogDecode, &Libm::RedLogDecode},
-    {"RedLog3G10 encode", &Cr::RedLog3G10Encode, &Libm::RedLog3G10Encode},
-    {"RedLog3G10 decode", &Cr::RedLog3G10Decode, &Libm::RedLog3G10Decode},
-    {"SonySLog1 encode", &Cr::SonySLog1Encode, &Libm::SonySLog1Encode},
-    {"SonySLog1 decode", &Cr::SonySLog1Decode, &Libm::SonySLog1Decode},
-    {"SonySLog2 encode", &Cr::SonySLog2Encode, &Libm::SonySLog2Encode},
-    {"SonySLog2 decode", &Cr::SonySLog2Decode, &Libm::SonySLog2Decode},
-    {"SonySLog3 encode", &Cr::SonySLog3Encode, &Libm::SonySLog3Encode},
-    {"SonySLog3 decode", &Cr::SonySLog3Decode, &Libm::SonySLog3Decode},
-    {"ArriLogC3 encode", &Cr::ArriLogC3Encode, &Libm::ArriLogC3Encode},
-    {"ArriLogC3 decode", &Cr::ArriLogC3Decode, &Libm::ArriLogC3Decode},
-    {"CanonLog encode", &Cr::CanonLogEncode, &Libm::CanonLogEncode},
-    {"CanonLog decode", &Cr::CanonLogDecode, &Libm::CanonLogDecode},
-    {"GoProProtune encode", &Cr::GoProProtuneEncode, &Libm::GoProProtuneEncode},
-    {"GoProProtune decode", &Cr::GoProProtuneDecode, &Libm::GoProProtuneDecode},
-    {"PanasonicVLog encode", &Cr::PanasonicVLogEncode, &Libm::PanasonicVLogEncode},
-    {"PanasonicVLog decode", &Cr::PanasonicVLogDecode, &Libm::PanasonicVLogDecode},
-};
+#define VESK_CURVE_PAIR(Name, Function) {Name, &Cr::Function, &Libm::Function},
+const FCurvePair CurvePairs[] = {VESK_FOR_EACH_CURVE(VESK_CURVE_PAIR)};
+#undef VESK_CURVE_PAIR
 static_assert(std::size(CurvePairs) == 2 * (static_cast<unsigned>(Vesk::Color::EEncoding::Max) - 2),
               "every curve but the identity, both directions");
 

@@ -13,17 +13,22 @@
 // The fast path is plain double arithmetic (no fused multiply-add), so a
 // vector port can follow it step for step:
 //   1. LogKernel: ln x as an unevaluated pair Hi + Lo with relative error
-//      below 2^-57 (table of 128 cells and a degree-7 Taylor polynomial).
-//   2. logf: Y = Hi + Lo. powf: T = y * ln x split exactly into Th + Tl, then
-//      ExpKernel: Y = e^(Th + Tl) with relative error below 2^-48 (table of 32
-//      cells and a degree-5 Taylor polynomial).
-//   3. RoundsSafely(Y, Bound): both ends of Y * (1 -+ Bound) round to the same
-//      float, so the exact value, which lies between them, rounds to that
-//      float too. It fails for about one argument in 2^22 (powf) or 2^27
-//      (logf); those, and everything outside the fast path's domain, go to the
-//      out-of-line routines (double-double evaluation with error below 2^-90
-//      and an exact test for results that are exactly halfway between two
-//      floats). A vector port falls back to CrLogf/CrPowf for those lanes.
+//      below 2^-56.9 (128 table cells and a degree-7 Taylor polynomial).
+//   2. logf: Y = Hi + Lo (error below 2^-52.9 relative). powf: PowExponent
+//      forms y * ln x as Th + Tl (Th exact, Tl rounded); if Th is in
+//      [PowFastMinTh, PowFastMaxTh] (a normal float result), ExpKernel gives
+//      Y = e^(Th + Tl) with relative error below 2^-48 (32 table cells and a
+//      degree-5 Taylor polynomial).
+//   3. RoundsSafely(Y, Tolerance): Y is more than Tolerance units in its last
+//      place away from every midpoint between two floats, while the error
+//      bound is below Tolerance units, so the exact value rounds to the same
+//      float as Y: the result is (float)Y. The test fails for at most about a
+//      thousand of the 2^32 arguments of each verified exponent or base; those, and
+//      every argument outside the fast path's domain, go to the out-of-line
+//      routines (the same evaluation with a test valid for subnormal and
+//      overflowing results, then double-double evaluation with error below
+//      2^-90 and an exact test for results halfway between two floats). A
+//      vector port hands those lanes to CrLogf/CrPowf.
 // The error analysis is written out in docs/correctly-rounded-math.md.
 #pragma once
 
@@ -45,8 +50,8 @@ struct FLogPair
 };
 
 /// Tolerances of the rounding test, in units of the last place of the double
-/// result: the proven error bounds (2^-52 relative for the logarithm, 2^-47.5
-/// for the power) are below 2 and 91 such units, since a double's value is
+/// result: the proven error bounds (2^-52.9 relative for the logarithm, 2^-48
+/// for the power) are below 1.1 and 33 such units, since a double's value is
 /// below 2^53 of its units.
 inline constexpr std::uint64_t LogTolerance = 8;
 inline constexpr std::uint64_t PowTolerance = 128;
