@@ -12,6 +12,9 @@
 //   Encode of the block; BareCurveLoop, the curve written inline over the
 //   same block; SpanEncodeValues, the span Encode of 1024 values;
 //   SpanDecodeColors and BareDecodeLoop, the same two for the decode curve;
+//   LibmCurveLoop and LibmDecodeLoop, the curves built on the C library's
+//   powf/logf (the copy vesk_add_curve_copy makes) over the same block, the
+//   bare C-library loop the span forms are held against;
 //   SpanEncodeColorsScalar, SpanEncodeColorsSSE2 and SpanEncodeColorsAVX2,
 //   the span Encode of colors on a narrower path than the processor's best.
 #include <math.h>
@@ -24,9 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchmarkData.h"
+#include "CurveCopies.h"
 #include "SimdPath.h"
 #include "TransferFunctions.h"
 #include "WrittenOrderCurves.h"
+
+VESK_DECLARE_CURVE_COPY(VeskLibmCurves)
 
 namespace
 {
@@ -70,40 +76,59 @@ struct FCurveCase
 	const char* Name;
 	FBareLoop Bare;
 	FBareLoop BareDecode;
+	FBareLoop Libm;
+	FBareLoop LibmDecode;
 };
 
 // Linear stands for the identity of None and Linear.
 const FCurveCase Cases[] = {
-    {EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>, &BareColorLoop<WrittenOrder::Identity>},
-    {EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>, &BareColorLoop<WrittenOrder::SRGBDecode>},
+    {EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>, &BareColorLoop<WrittenOrder::Identity>,
+     &BareColorLoop<WrittenOrder::Identity>, &BareColorLoop<WrittenOrder::Identity>},
+    {EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>, &BareColorLoop<WrittenOrder::SRGBDecode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SRGBEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SRGBDecode>},
     {EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>,
-     &BareColorLoop<WrittenOrder::ST2084Decode>},
+     &BareColorLoop<WrittenOrder::ST2084Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::ST2084Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::ST2084Decode>},
     {EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>,
-     &BareColorLoop<WrittenOrder::Gamma22Decode>},
+     &BareColorLoop<WrittenOrder::Gamma22Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::Gamma22Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::Gamma22Decode>},
     {EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>,
-     &BareColorLoop<WrittenOrder::BT1886Decode>},
+     &BareColorLoop<WrittenOrder::BT1886Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::BT1886Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::BT1886Decode>},
     {EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>,
-     &BareColorLoop<WrittenOrder::Gamma26Decode>},
+     &BareColorLoop<WrittenOrder::Gamma26Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::Gamma26Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::Gamma26Decode>},
     {EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>,
-     &BareColorLoop<WrittenOrder::CineonDecode>},
+     &BareColorLoop<WrittenOrder::CineonDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::CineonEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::CineonDecode>},
     {EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>,
-     &BareColorLoop<WrittenOrder::RedLogDecode>},
+     &BareColorLoop<WrittenOrder::RedLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::RedLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::RedLogDecode>},
     {EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>,
-     &BareColorLoop<WrittenOrder::Log3G10Decode>},
+     &BareColorLoop<WrittenOrder::Log3G10Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::RedLog3G10Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::RedLog3G10Decode>},
     {EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>,
-     &BareColorLoop<WrittenOrder::SLog1Decode>},
+     &BareColorLoop<WrittenOrder::SLog1Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog1Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog1Decode>},
     {EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>,
-     &BareColorLoop<WrittenOrder::SLog2Decode>},
+     &BareColorLoop<WrittenOrder::SLog2Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog2Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog2Decode>},
     {EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>,
-     &BareColorLoop<WrittenOrder::SLog3Decode>},
+     &BareColorLoop<WrittenOrder::SLog3Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog3Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog3Decode>},
     {EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>,
-     &BareColorLoop<WrittenOrder::LogC3Decode>},
+     &BareColorLoop<WrittenOrder::LogC3Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::ArriLogC3Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::ArriLogC3Decode>},
     {EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>,
-     &BareColorLoop<WrittenOrder::CanonLogDecode>},
+     &BareColorLoop<WrittenOrder::CanonLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::CanonLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::CanonLogDecode>},
     {EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>,
-     &BareColorLoop<WrittenOrder::ProtuneDecode>},
+     &BareColorLoop<WrittenOrder::ProtuneDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::GoProProtuneEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::GoProProtuneDecode>},
     {EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>,
-     &BareColorLoop<WrittenOrder::VLogDecode>},
+     &BareColorLoop<WrittenOrder::VLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::PanasonicVLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::PanasonicVLogDecode>},
 };
 static_assert(std::size(Cases) == static_cast<unsigned>(EEncoding::Max) - 1, "every curve once");
 
@@ -235,6 +260,30 @@ void BareDecodeLoop(benchmark::State& State, const FCurveCase& Case)
 	State.SetItemsProcessed(State.iterations() * ColorCount);
 }
 
+void LibmCurveLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.Libm(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void LibmDecodeLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.LibmDecode(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
 // The span Encode of colors with the path narrowed for the benchmark (and
 // restored after it); skipped where the processor lacks the path.
 template <Vesk::Color::ESimdPath Path>
@@ -265,6 +314,8 @@ const bool bRegistered = []
 	    {"SpanEncodeValues", &SpanEncodeValues},
 	    {"SpanDecodeColors", &SpanDecodeColors},
 	    {"BareDecodeLoop", &BareDecodeLoop},
+	    {"LibmCurveLoop", &LibmCurveLoop},
+	    {"LibmDecodeLoop", &LibmDecodeLoop},
 	    {"SpanEncodeColorsScalar", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::Scalar>},
 	    {"SpanEncodeColorsSSE2", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::SSE2>},
 	    {"SpanEncodeColorsAVX2", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::AVX2>},

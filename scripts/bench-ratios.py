@@ -136,13 +136,14 @@ def build_table(times, curve_names):
     for curve in CURVES[1:]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs OpenColorIO",
                 f"OCIO_{curve}Encode", f"SpanEncodeColors/{curve}", ocio_targets.get(curve), "higher")
-    # Against the bare loop over the C library's powf/logf, both directions:
-    # bare time / span time, for every curve that calls a power or logarithm.
+    # Against the bare loop of the curve over the C library's powf/logf, both
+    # directions: bare time / span time, for every curve that calls a power or
+    # a logarithm.
     for curve in CURVES[1:]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs bare C-library loop",
-                f"BareCurveLoop/{curve}", f"SpanEncodeColors/{curve}", 4.0, "higher")
+                f"LibmCurveLoop/{curve}", f"SpanEncodeColors/{curve}", 4.0, "higher")
         t.ratio(f"span Decode of colors, {curve}: throughput vs bare C-library loop",
-                f"BareDecodeLoop/{curve}", f"SpanDecodeColors/{curve}", 4.0, "higher")
+                f"LibmDecodeLoop/{curve}", f"SpanDecodeColors/{curve}", 4.0, "higher")
     for curve in ("SRGB", "ST2084", "SonySLog3", "ArriLogC3"):
         for path in ("AVX2", "SSE2", "Scalar"):
             t.ratio(f"span Encode of colors, {curve} on {path}: throughput vs OpenColorIO",
