@@ -133,13 +133,13 @@ def build_table(times, curve_names):
     # curve (built-ins, LogCameraTransform, LogAffineTransform,
     # ExponentTransform): their time / our time, above 1 means ours is faster.
     ocio_targets = {"SRGB": 2.0, "ArriLogC3": 2.0, "SonySLog3": 2.0, "ST2084": 1.3}
-    for curve in CURVES[1:]:
+    for curve in [name for name in curve_names if name != "Linear"]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs OpenColorIO",
                 f"OCIO_{curve}Encode", f"SpanEncodeColors/{curve}", ocio_targets.get(curve), "higher")
     # Against the bare loop of the curve over the C library's powf/logf, both
     # directions: bare time / span time, for every curve that calls a power or
     # a logarithm.
-    for curve in CURVES[1:]:
+    for curve in [name for name in curve_names if name != "Linear"]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs bare C-library loop",
                 f"LibmCurveLoop/{curve}", f"SpanEncodeColors/{curve}", 4.0, "higher")
         t.ratio(f"span Decode of colors, {curve}: throughput vs bare C-library loop",
