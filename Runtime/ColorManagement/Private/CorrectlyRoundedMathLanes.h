@@ -21,6 +21,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -172,20 +173,14 @@ VESK_LANES_INLINE typename TLanes<Width>::Double ExpKernelLanes(typename TLanes<
 	return reinterpret_cast<typename L::Double>(ScaleBits) * P;
 }
 
-/// The fast path of CrPowf on Half lanes: the rounded result and the lanes
-/// it finishes.
+/// The fast path of CrPowf from ln x as Hi + Lo on Half lanes: the rounded
+/// result and the lanes it finishes (Y's domain aside).
 template <int Half>
 VESK_LANES_INLINE typename TLanes<Half>::Int
-PowFastLanes(typename TLanes<Half>::Float X, typename TLanes<Half>::Float Y, typename TLanes<Half>::Float& Result)
+PowFromLogLanes(typename TLanes<Half>::Double Hi, typename TLanes<Half>::Double Lo, typename TLanes<Half>::Float Y,
+                typename TLanes<Half>::Float& Result)
 {
 	using L = TLanes<Half>;
-	const typename L::UInt XBits = reinterpret_cast<typename L::UInt>(X);
-	const typename L::UInt YBits = reinterpret_cast<typename L::UInt>(Y);
-	// X positive, normal and finite; Y finite and not zero (as the scalar test).
-	const typename L::Int InDomain = (XBits - 0x00800000u < 0x7f000000u) & ((YBits << 1) - 1u < 0xfefffffeu);
-	typename L::Double Hi;
-	typename L::Double Lo;
-	LogKernelLanes<Half>(XBits, Hi, Lo);
 	// CrFast::PowExponent: Th = y * (Hi cut to 29 bits) is exact.
 	const typename L::Double Yd = __builtin_convertvector(Y, typename L::Double);
 	const typename L::Double Hi29 =
@@ -195,7 +190,41 @@ PowFastLanes(typename TLanes<Half>::Float X, typename TLanes<Half>::Float Y, typ
 	// The fast path covers Th in [PowFastMinTh, PowFastMaxTh] only.
 	const typename L::Int InRange =
 	    __builtin_convertvector((Th >= CrFast::PowFastMinTh) & (Th <= CrFast::PowFastMaxTh), typename L::Int);
-	return InDomain & InRange & RoundsSafelyLanes<Half>(ExpKernelLanes<Half>(Th, Tl), CrFast::PowTolerance, Result);
+	return InRange & RoundsSafelyLanes<Half>(ExpKernelLanes<Half>(Th, Tl), CrFast::PowTolerance, Result);
+}
+
+/// Y finite and not zero (the scalar test).
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int ExponentInDomain(typename TLanes<Half>::Float Y)
+{
+	return ((reinterpret_cast<typename TLanes<Half>::UInt>(Y) << 1) - 1u) < 0xfefffffeu;
+}
+
+/// The fast path of CrPowf on Half lanes: the rounded result and the lanes
+/// it finishes.
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int
+PowFastLanes(typename TLanes<Half>::Float X, typename TLanes<Half>::Float Y, typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	const typename L::UInt XBits = reinterpret_cast<typename L::UInt>(X);
+	// X positive, normal and finite; Y finite and not zero (as the scalar test).
+	const typename L::Int InDomain = (XBits - 0x00800000u < 0x7f000000u) & ExponentInDomain<Half>(Y);
+	typename L::Double Hi;
+	typename L::Double Lo;
+	LogKernelLanes<Half>(XBits, Hi, Lo);
+	return InDomain & PowFromLogLanes<Half>(Hi, Lo, Y, Result);
+}
+
+/// The same for one base in every lane, whose logarithm pair Base is: the
+/// pair each lane's kernel would compute, computed once.
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int
+PowFastLanesOfBase(const CrFast::FLogPair& Base, typename TLanes<Half>::Float Y, typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	return ExponentInDomain<Half>(Y) &
+	       PowFromLogLanes<Half>(typename L::Double{} + Base.Hi, typename L::Double{} + Base.Lo, Y, Result);
 }
 
 /// Lanes [First, First + sizeof...(Lane)) of V, and two halves joined.
@@ -274,6 +303,38 @@ PowLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Float Y, typen
 			if (Redo[Lane])
 			{
 				Result[Lane] = CrPowfLane(X[Lane], Y[Lane]);
+			}
+		}
+	}
+	return Result;
+}
+
+/// CrPowf(Base, Y) in every active lane, for one base: the logarithm of a
+/// positive normal base is taken once for all lanes.
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Float ExpLanes(float Base, typename TLanes<Width>::Float Y,
+                                                         typename TLanes<Width>::Int Active)
+{
+	const std::uint32_t BaseBits = std::bit_cast<std::uint32_t>(Base);
+	if (!(BaseBits - 0x00800000u < 0x7f000000u))
+	{
+		return PowLanes<Width>(typename TLanes<Width>::Float{} + Base, Y, Active);
+	}
+	const CrFast::FLogPair BaseLog = CrFast::LogKernel(BaseBits);
+	constexpr int Half = Width / 2;
+	typename TLanes<Half>::Float Low;
+	typename TLanes<Half>::Float High;
+	const typename TLanes<Half>::Int LowDone = PowFastLanesOfBase<Half>(BaseLog, LowHalf<Width>(Y), Low);
+	const typename TLanes<Half>::Int HighDone = PowFastLanesOfBase<Half>(BaseLog, HighHalf<Width>(Y), High);
+	typename TLanes<Width>::Float Result = Join<Width>(Low, High);
+	const typename TLanes<Width>::Int Redo = Active & ~Join<Width>(LowDone, HighDone);
+	if (AnyLane<Width>(Redo)) [[unlikely]]
+	{
+		for (int Lane = 0; Lane < Width; ++Lane)
+		{
+			if (Redo[Lane])
+			{
+				Result[Lane] = CrPowfLane(Base, Y[Lane]);
 			}
 		}
 	}

@@ -79,7 +79,7 @@ VESK_LANES_INLINE TFloat<Width> Log10(TFloat<Width> X, TMask<Width> Active)
 template <int Width>
 VESK_LANES_INLINE TFloat<Width> Exp(float Base, TFloat<Width> Y, TMask<Width> Active)
 {
-	return PowLanes<Width>(Splat<Width>(Base), Y, Active);
+	return ExpLanes<Width>(Base, Y, Active);
 }
 
 /// powf(X, Exponent) for a constant exponent.

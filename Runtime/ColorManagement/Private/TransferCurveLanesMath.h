@@ -1,6 +1,7 @@
 // The power and natural logarithm of the lane curves (TransferCurveLanes.h):
-// PowLanes and LogLanes give, in every active lane, the bits of CurvePow and
-// CurveLog (TransferCurveMath.h); inactive lanes are left undefined.
+// PowLanes, ExpLanes (a power of one base) and LogLanes give, in every active
+// lane, the bits of CurvePow and CurveLog (TransferCurveMath.h); inactive
+// lanes are left undefined.
 //
 // On the correctly rounded functions they are the vector port of their fast
 // path (CorrectlyRoundedMathLanes.h). On the C library's powf and logf
@@ -61,6 +62,13 @@ LogLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Int Active)
 		}
 	}
 	return Result;
+}
+
+template <int Width>
+VESK_LANES_TARGET __attribute__((always_inline)) inline typename TLanes<Width>::Float
+ExpLanes(float Base, typename TLanes<Width>::Float Y, typename TLanes<Width>::Int Active)
+{
+	return PowLanes<Width>(typename TLanes<Width>::Float{} + Base, Y, Active);
 }
 
 }  // namespace CurveLanes
