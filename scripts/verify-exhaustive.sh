@@ -50,16 +50,16 @@ awk -v elapsed="$elapsed" '
     for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
     if (name ~ /^vs libm: /) {
       sub(/^vs libm: /, "", name)
-      libm[++nl] = sprintf("  %-24s %12d of %d differ", name, v["differs_from_libm"], v["checked"])
+      libm[++nl] = sprintf("  %-24s %12.0f of %.0f differ", name, v["differs_from_libm"], v["checked"])
     } else {
       checked += v["checked"]; mism += v["mismatches"]
-      rows[++nr] = sprintf("  %-26s %12d inputs  %d mismatches  %d fail the fast rounding test  %6.1f s",
+      rows[++nr] = sprintf("  %-26s %12.0f inputs  %.0f mismatches  %.0f fail the fast rounding test  %6.1f s",
                            name, v["checked"], v["mismatches"], v["rounding_test_fails"], v["seconds"])
     }
   }
   END {
     if (nr) { print "against MPFR:"; for (i = 1; i <= nr; ++i) print rows[i]
-              printf "  total: %d inputs checked, %d mismatches\n", checked, mism }
+              printf "  total: %.0f inputs checked, %.0f mismatches\n", checked, mism }
     if (nl) { print "curves, results that differ from the C library build:"; for (i = 1; i <= nl; ++i) print libm[i] }
     if (spans != "") print "span paths against the scalar curves: " spans
     printf "wall time: %d s\n", elapsed

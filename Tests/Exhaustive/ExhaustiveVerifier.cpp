@@ -224,7 +224,7 @@ FTally Sweep(const std::string& Name, unsigned Threads, const FChunkCheck& Check
 	{
 		std::printf("HARDEST %s x=%a y=%a result=%a midpoint_distance_ulp=%.3g\n", Name.c_str(),
 		            static_cast<double>(Case.X), static_cast<double>(Case.Y), static_cast<double>(Case.Expected),
-		            static_cast<double>(Case.Distance));
+		            Case.Distance);
 	}
 	std::fflush(stdout);
 	return Total;

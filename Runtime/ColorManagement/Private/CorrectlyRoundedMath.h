@@ -37,6 +37,11 @@
 #include <bit>
 #include <cstdint>
 
+/// The fast paths are inlined into every caller even where the compiler's
+/// size heuristics would keep a call: a constant argument (the base 10 of
+/// the log curves' decodes) then folds the logarithm kernel away.
+#define VESK_CR_INLINE [[gnu::always_inline]] inline
+
 namespace Vesk::Color::Private
 {
 
@@ -73,7 +78,7 @@ inline constexpr double RoundingShifter = 0x1.8p52;
 
 /// ln of the positive normal float with bits Bits, times 2^ExtraExponent
 /// (callers scale a subnormal by 2^23 and pass -23).
-inline FLogPair LogKernel(std::uint32_t Bits, std::int32_t ExtraExponent = 0)
+VESK_CR_INLINE FLogPair LogKernel(std::uint32_t Bits, std::int32_t ExtraExponent = 0)
 {
 	using namespace CrTables;
 	const std::uint32_t Offset = Bits - LogCellOrigin;
@@ -99,7 +104,7 @@ inline FLogPair LogKernel(std::uint32_t Bits, std::int32_t ExtraExponent = 0)
 }
 
 /// e^(Th + Tl) for |Th| <= 104.5 and |Tl| <= 2^-20.
-inline double ExpKernel(double Th, double Tl)
+VESK_CR_INLINE double ExpKernel(double Th, double Tl)
 {
 	using namespace CrTables;
 	const double Shifted = Th * InvLn2N + RoundingShifter;
@@ -117,7 +122,7 @@ inline double ExpKernel(double Th, double Tl)
 }
 
 /// ln x * y as Th + Tl: Th = y * (ln x's Hi cut to 29 bits) is exact.
-inline void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
+VESK_CR_INLINE void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
 {
 	const double Yd = static_cast<double>(Y);
 	const double Hi29 = std::bit_cast<double>(std::bit_cast<std::uint64_t>(Log.Hi) & 0xFFFFFFFFFF000000ull);
@@ -129,7 +134,7 @@ inline void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
 /// units in its last place of the exact result, rounds to the same float as
 /// the exact result: it is more than Tolerance units away from the midpoint
 /// between two floats, whose low 29 bits are 1 followed by 28 zeros.
-inline bool RoundsSafely(double Value, std::uint64_t Tolerance)
+VESK_CR_INLINE bool RoundsSafely(double Value, std::uint64_t Tolerance)
 {
 	const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
 	return ((Bits + (Tolerance - 0x10000000u)) & 0x1FFFFFFFu) > 2 * Tolerance;
@@ -152,7 +157,7 @@ float CrPowfRest(float X, float Y);
 
 /// Correctly rounded natural logarithm of a float (to nearest, ties to even).
 /// ln(+-0) = -inf, ln(x < 0) = NaN, ln(+inf) = +inf, ln(1) = +0, NaN gives NaN.
-inline float CrLogf(float X)
+VESK_CR_INLINE float CrLogf(float X)
 {
 	const std::uint32_t Bits = std::bit_cast<std::uint32_t>(X);
 	if (Bits - 0x00800000u < 0x7f000000u)  // positive, normal, finite
@@ -171,7 +176,7 @@ inline float CrLogf(float X)
 /// special cases of C powf (Annex F): powf(x, +-0) = 1 and powf(+1, y) = 1
 /// for every x and y including NaN; a negative X needs an integral Y (else
 /// NaN) and an odd Y makes the result negative; +-0 and +-inf by the C rules.
-inline float CrPowf(float X, float Y)
+VESK_CR_INLINE float CrPowf(float X, float Y)
 {
 	const std::uint32_t XBits = std::bit_cast<std::uint32_t>(X);
 	const std::uint32_t YBits = std::bit_cast<std::uint32_t>(Y);
