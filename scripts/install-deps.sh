@@ -12,10 +12,13 @@ PACKAGES=(
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
   g++-aarch64-linux-gnu qemu-user  # the curves' bits on aarch64, compared in tests
+  libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
+  binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
   libmpfr-dev                   # correctly rounded reference of the powf/logf tests
 )
 # Optional comparison libraries for the benchmark suite.
-OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)
+OPTIONAL_PACKAGES=(liblcms2-dev)
 
 missing=()
 for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do

@@ -4,14 +4,23 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "ColorManagementVersion.h"
 #include "Commands/Commands.h"
+#include "Logging/LogOutput.h"
+#include "Pipeline/Names.h"
+#include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace
 {
+
+using namespace Vesk::ColorTool;
 
 // The commands the parser knows, comma-separated in the order --help lists
 // them (hidden and unnamed ones left out, as --help leaves them out).
@@ -29,6 +38,91 @@ std::string ListCommandNames(const CLI::App& Program)
 	return Names;
 }
 
+std::string JoinNames(const std::vector<std::string>& Names)
+{
+	std::string List;
+	for (const std::string& Name : Names)
+	{
+		List += (List.empty() ? "" : ", ") + Name;
+	}
+	return List;
+}
+
+// The command words at the front of the command line, checked before the
+// parser sees them: a word that names no command under the one before it
+// would otherwise come back as "arguments were not expected" with the whole
+// rest of the line. Stops at the first option and at a command that takes
+// positional arguments (those words are its own).
+void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Arguments)
+{
+	const CLI::App* Current = &Program;
+	std::string Path;
+	for (int Index = 1;; ++Index)
+	{
+		const std::string_view Word = Index < ArgumentCount ? Arguments[Index] : "";
+		const CLI::App* Next = nullptr;
+		std::vector<std::string> Names;
+		for (const CLI::App* Command : Current->get_subcommands({}))
+		{
+			if (Command->get_name().empty() || Command->get_group().empty())
+			{
+				continue;
+			}
+			Names.push_back(Command->get_name());
+			if (Command->get_name() == Word)
+			{
+				Next = Command;
+			}
+		}
+		if (Word.empty() || Word.front() == '-')
+		{
+			// "plot" alone: the command under it is missing (the top level's
+			// missing command is reported after parsing, where --version counts).
+			if (Current != &Program && !Names.empty() && Word != "--help" && Word != "-h")
+			{
+				throw FToolError("missing command after " + QuoteField(Path) + " (" + JoinNames(Names) + ')');
+			}
+			return;
+		}
+		const bool bTakesPositionals =
+		    !Current->get_options([](const CLI::Option* Option) { return Option->get_positional(); }).empty();
+		if (Next == nullptr)
+		{
+			if (Names.empty() || bTakesPositionals)
+			{
+				return;
+			}
+			std::string Message =
+			    "unknown command " + QuoteField(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
+			std::string Suggestions;
+			for (const std::string& Name : SuggestNames(Word, Names))
+			{
+				Suggestions += (Suggestions.empty() ? "" : ", ") + (Path.empty() ? Name : Path + ' ' + Name);
+			}
+			if (!Suggestions.empty())
+			{
+				Message += "; did you mean " + Suggestions + '?';
+			}
+			throw FToolError(Message + " (commands" + (Path.empty() ? "" : " of " + Path) + ": " + JoinNames(Names) +
+			                 ')');
+		}
+		Path += (Path.empty() ? "" : " ") + std::string(Word);
+		Current = Next;
+	}
+}
+
+}  // namespace
+
+namespace
+{
+// The libraries' log lines (the one warning of a configuration file that
+// could not be read) as the tool's own messages.
+void ReportLogLine(const Vesk::FLogLine& Line)
+{
+	const bool bWarning = Line.Verbosity == Vesk::ELogVerbosity::Warning;
+	std::fprintf(stderr, "vesk-color: %s%s\n", bWarning ? "warning: " : "",
+	             Vesk::ColorTool::SafeMessage(Line.Message).c_str());
+}
 }  // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -41,7 +135,10 @@ int main(int ArgumentCount, char** Arguments)
 	// has had the chance to name an unknown word.
 	Program.require_subcommand(0, 1);
 	// Subcommands take the footer the program has when they are added.
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.");
+	const std::string NamesNote =
+	    "Names of gamuts, encodings and methods are matched without regard to case or to '-', '.',\n"
+	    "'_' and spaces; 'vesk-color spaces' and 'vesk-color encodings' list the other names they go by.";
+	Program.footer(NamesNote);
 
 	AddListCommands(Program);
 	AddMatrixCommand(Program);
@@ -51,51 +148,71 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
-	               "Run 'vesk-color COMMAND --help' for the options of a command.");
+	Program.footer(NamesNote + "\nRun 'vesk-color COMMAND --help' for the options of a command.");
+	// The tool's version is the headers' it was built with; the library's,
+	// the shared library's loaded at run time.
+	Program.set_version_flag("--version",
+	                         std::string("vesk-color ") + VESK_COLORMANAGEMENT_VERSION_STRING +
+	                             " (ColorManagement library " + Vesk::Color::GetLibraryVersion() + ")",
+	                         "print the versions of the tool and of the library it runs with, and exit");
 
-	// Output goes through one large buffer and is flushed once, at exit.
+	// Output goes through one large buffer; every write of it is checked
+	// (Support/Output.h).
 	static char OutputBuffer[1 << 16];
 	std::setvbuf(stdout, OutputBuffer, _IOFBF, sizeof(OutputBuffer));
+
+	// A message may carry pieces of the command line (the parser's own
+	// messages do): written as one line, without control bytes.
+	const auto Report = [](const char* Message)
+	{ std::fprintf(stderr, "vesk-color: %s\n", SafeMessage(Message).c_str()); };
+
+	Vesk::SetLogSink(&ReportLogLine);
 
 	int Status = 0;
 	try
 	{
-		Program.parse(ArgumentCount, Arguments);
-		if (Program.get_subcommands().empty())
+		try
 		{
-			throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			CheckCommandWords(Program, ArgumentCount, Arguments);
+			Program.parse(ArgumentCount, Arguments);
+			if (Program.get_subcommands().empty())
+			{
+				throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			}
 		}
-	}
-	catch (const CLI::CallForHelp&)
-	{
-		std::fputs(Program.help().c_str(), stdout);
-	}
-	catch (const CLI::CallForAllHelp&)
-	{
-		std::fputs(Program.help("", CLI::AppFormatMode::All).c_str(), stdout);
-	}
-	catch (const CLI::ParseError& Error)
-	{
-		// The parser's messages are one line; the hint to --help stays off.
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
-		Status = ExitUsage;
+		catch (const CLI::CallForHelp&)
+		{
+			WriteOut(Program.help());
+		}
+		catch (const CLI::CallForAllHelp&)
+		{
+			WriteOut(Program.help("", CLI::AppFormatMode::All));
+		}
+		catch (const CLI::CallForVersion& Version)
+		{
+			WriteOut(std::string(Version.what()) + '\n');
+		}
+		catch (const CLI::ParseError& Error)
+		{
+			// The parser's messages are one line; the hint to --help stays off.
+			Report(Error.what());
+			Status = ExitUsage;
+		}
+		FlushOut();
 	}
 	catch (const FToolError& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = Error.ExitCode;
 	}
 	catch (const std::exception& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = ExitFailure;
 	}
-
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+	if (Status == 0 && HasOutputFailed())
 	{
-		std::fprintf(stderr, "vesk-color: cannot write standard output: %s\n", std::strerror(errno));
-		return ExitFailure;
+		Status = ExitFailure;
 	}
 	return Status;
 }
