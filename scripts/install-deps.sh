@@ -13,6 +13,7 @@ PACKAGES=(
   openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  g++-aarch64-linux-gnu qemu-user  # the curves' bits on aarch64, compared in tests
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   util-linux                    # setpriv: output-file tests run the tool as an ordinary user
