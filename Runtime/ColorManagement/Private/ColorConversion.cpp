@@ -12,6 +12,7 @@
 #include "StreamingStores.h"
 #include "TransferCurves.h"
 #include "TransferSpanCurves.h"
+#include "TransferSpanKernels.h"
 
 namespace Vesk::Color
 {
@@ -51,7 +52,7 @@ Private::FColorSpanCurve SelectLoop(EEncoding Encoding, Private::FTransferCurve 
 	{
 		return nullptr;
 	}
-	return Private::TransferSpanTable[static_cast<uint8>(Encoding)].*Loop;
+	return Private::GetTransferSpanTable()[static_cast<uint8>(Encoding)].*Loop;
 }
 
 FLinearColor ApplyCurve(Private::FTransferCurve Curve, const FLinearColor& Color)
