@@ -19,6 +19,7 @@
 //   in the ST 2084 and BT.1886 decodes. Outside a curve's domain the result
 //   is whatever logf and powf give (NaN, -inf, +inf).
 #include "TransferCurves.h"
+#include "TransferCurveConstants.h"
 
 #include <math.h>
 
@@ -32,7 +33,6 @@ namespace Vesk::Color::Private
 namespace
 {
 /// The float nearest ln 10.
-constexpr float Ln10 = 2.3025851f;
 
 float Log10(float Value) { return logf(Value) / Ln10; }
 }  // namespace
@@ -47,17 +47,6 @@ float IdentityCurve(float Value) { return Value; }
  * 0.0031308, so that both thresholds name the same joint. Because
  * 1.055 - 0.055 rounds in float, 1 encodes to 0.99999994; 1 decodes to 1.
  */
-namespace
-{
-constexpr float SRGBLinearLimit = 0.003130805f;
-constexpr float SRGBEncodedLimit = 0.04045f;
-constexpr float SRGBSlope = 12.92f;
-constexpr float SRGBInvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-constexpr float SRGBGamma = 2.4f;
-constexpr float SRGBScale = 1.055f;
-constexpr float SRGBOffset = 0.055f;
-}  // namespace
-
 float SRGBEncode(float Linear)
 {
 	if (Linear <= SRGBLinearLimit)
@@ -87,18 +76,6 @@ float SRGBDecode(float Encoded)
  * m1, m2, c1, c2 and c3 are exact in float; their rational forms are
  * 2610/16384, 2523/4096*128, 3424/4096, 2413/4096*32 and 2392/4096*32.
  */
-namespace
-{
-constexpr float PQPeakNits = 10000.0f;
-constexpr float PQM1 = 0.1593017578125f;
-constexpr float PQM2 = 78.84375f;
-constexpr float PQC1 = 0.8359375f;
-constexpr float PQC2 = 18.8515625f;
-constexpr float PQC3 = 18.6875f;
-constexpr float PQInvM1 = 6.277395f;     // 1 / m1 rounded to float
-constexpr float PQInvM2 = 0.012683313f;  // 1 / m2 rounded to float
-}  // namespace
-
 float ST2084Encode(float Nits)
 {
 	const float P = powf(Nits / PQPeakNits, PQM1);
@@ -122,12 +99,6 @@ float ST2084Decode(float Encoded)
  * gives NaN. The encode exponent is 1 divided by the float 2.2 in single
  * precision (1 / 2.2 rounded from double would be 0.45454547).
  */
-namespace
-{
-constexpr float Gamma22InvExponent = 0.45454544f;
-constexpr float Gamma22Exponent = 2.2f;
-}  // namespace
-
 float Gamma22Encode(float Linear) { return powf(Linear, Gamma22InvExponent); }
 
 float Gamma22Decode(float Encoded) { return powf(Encoded, Gamma22Exponent); }
@@ -138,13 +109,6 @@ float Gamma22Decode(float Encoded) { return powf(Encoded, Gamma22Exponent); }
  * argument gives NaN). The decode replaces every argument that is not above
  * 0 by 0, so zero, negative and NaN arguments all decode to 0.
  */
-namespace
-{
-constexpr float BT1886InvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-constexpr float BT1886Gamma = 2.4f;
-constexpr float BT1886Black = 0.0f;
-}  // namespace
-
 float BT1886Encode(float Linear) { return powf(Linear, BT1886InvGamma); }
 
 float BT1886Decode(float Encoded)
@@ -161,12 +125,6 @@ float BT1886Decode(float Encoded)
  * Pure power 2.6 (the DCI cinema gamma). Linear [0, 1] to encoded [0, 1]; a
  * negative argument gives NaN, NaN gives NaN.
  */
-namespace
-{
-constexpr float Gamma26InvExponent = 0.3846154f;  // 1 / 2.6 rounded to float
-constexpr float Gamma26Exponent = 2.6f;
-}  // namespace
-
 float Gamma26Encode(float Linear) { return powf(Linear, Gamma26InvExponent); }
 
 float Gamma26Decode(float Encoded) { return powf(Encoded, Gamma26Exponent); }
@@ -183,15 +141,6 @@ float Gamma26Decode(float Encoded) { return powf(Encoded, Gamma26Exponent); }
  */
 namespace
 {
-struct FCodeLog
-{
-	float Gain;
-	float Offset;
-	float CodesPerDecade;
-	float WhiteCode;
-	float CodeScale;
-};
-
 float CodeLogEncode(float Linear, const FCodeLog& Curve)
 {
 	return (Log10(Linear * Curve.Gain + Curve.Offset) * Curve.CodesPerDecade + Curve.WhiteCode) / Curve.CodeScale;
@@ -211,17 +160,6 @@ float CodeLogDecode(float Encoded, const FCodeLog& Curve)
  * The black offset is 10^((95 - 685) / 300) evaluated in single precision
  * (the correctly rounded value would be 0.010797752).
  */
-namespace
-{
-constexpr FCodeLog Cineon = {
-    /* Gain */ 0.98920226f,
-    /* Offset */ 0.010797751f,
-    /* CodesPerDecade */ 300.0f,
-    /* WhiteCode */ 685.0f,
-    /* CodeScale */ 1023.0f,
-};
-}  // namespace
-
 float CineonEncode(float Linear) { return CodeLogEncode(Linear, Cineon); }
 
 float CineonDecode(float Encoded) { return CodeLogDecode(Encoded, Cineon); }
@@ -231,17 +169,6 @@ float CineonDecode(float Encoded) { return CodeLogDecode(Encoded, Cineon); }
  * exactly 1 and back; linear 0 encodes to 0 within rounding. The black
  * offset is 10^(-1023 / 511).
  */
-namespace
-{
-constexpr FCodeLog RedLog = {
-    /* Gain */ 0.99004495f,
-    /* Offset */ 0.009955041f,
-    /* CodesPerDecade */ 511.0f,
-    /* WhiteCode */ 1023.0f,
-    /* CodeScale */ 1023.0f,
-};
-}  // namespace
-
 float RedLogEncode(float Linear) { return CodeLogEncode(Linear, RedLog); }
 
 float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
@@ -255,14 +182,6 @@ float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
  * The scale s is a times the sign of the shifted argument (0 at 0); b is the
  * float of the published 155.975327.
  */
-namespace
-{
-constexpr float Log3G10A = 0.224282f;
-constexpr float Log3G10B = 155.97533f;
-constexpr float Log3G10C = 0.01f;
-constexpr float Log3G10G = 15.1927f;
-}  // namespace
-
 float RedLog3G10Encode(float Linear)
 {
 	const float U = Linear + Log3G10C;
@@ -292,20 +211,6 @@ float RedLog3G10Decode(float Encoded)
  * logarithm reaches 0 at x = -0.037584 * 0.9, -inf there and NaN below. The
  * decode is defined everywhere. NaN gives NaN.
  */
-namespace
-{
-constexpr float SLog1Reflectance = 0.9f;
-constexpr float SLog1Black = 0.037584f;
-constexpr float SLog1Slope = 0.432699f;
-constexpr float SLog1Offset = 0.616596f;
-constexpr float SLog1Offset2 = 0.03f;
-constexpr float SLog1LegalScale = 219.0f;
-constexpr float SLog1LegalBlack = 16.0f;
-constexpr float SLog1TenBit = 4.0f;
-constexpr float SLog1InvTenBit = 0.25f;
-constexpr float SLog1CodeScale = 1023.0f;
-}  // namespace
-
 float SonySLog1Encode(float Linear)
 {
 	return ((Log10(Linear / SLog1Reflectance + SLog1Black) * SLog1Slope + SLog1Offset + SLog1Offset2) *
@@ -335,22 +240,6 @@ float SonySLog1Decode(float Encoded)
  * log segment at 0 before scaling; the threshold is (offset * 876 + 64) /
  * 1023 in single precision (double would give 0.08825129).
  */
-namespace
-{
-constexpr float SLog2Reflectance = 155.0f;
-constexpr float SLog2ReflectanceDivisor = 197.1f;
-constexpr float SLog2Black = 0.037584f;
-constexpr float SLog2Slope = 0.432699f;
-constexpr float SLog2Offset = 0.646596f;
-constexpr float SLog2ToeSlope = 3.5388129f;
-constexpr float SLog2ToeDivisor = 0.9f;
-constexpr float SLog2ToeOffset = 0.030001223f;
-constexpr float SLog2LegalScale = 876.0f;
-constexpr float SLog2LegalBlack = 64.0f;
-constexpr float SLog2CodeScale = 1023.0f;
-constexpr float SLog2EncodedJoint = 0.088251285f;
-}  // namespace
-
 float SonySLog2Encode(float Linear)
 {
 	if (Linear >= 0.0f)
@@ -383,19 +272,6 @@ float SonySLog2Decode(float Encoded)
  * 0.19 is the float nearest 0.19 (0.18 + 0.01 in float would be
  * 0.19000001); 76.2103 is the toe's rise in codes from 95 to the joint.
  */
-namespace
-{
-constexpr float SLog3LinearJoint = 0.01125f;
-constexpr float SLog3EncodedJoint = 0.16736099f;  // (76.2103 + 95) / 1023
-constexpr float SLog3Offset = 0.01f;
-constexpr float SLog3MidGrey = 0.19f;
-constexpr float SLog3CodesPerDecade = 261.5f;
-constexpr float SLog3MidGreyCode = 420.0f;
-constexpr float SLog3ToeRise = 76.2103f;
-constexpr float SLog3BlackCode = 95.0f;
-constexpr float SLog3CodeScale = 1023.0f;
-}  // namespace
-
 float SonySLog3Encode(float Linear)
 {
 	if (Linear >= SLog3LinearJoint)
@@ -423,18 +299,6 @@ float SonySLog3Decode(float Encoded)
  * a is the published decimal 5.555556, not 50 / 9 (which would round to
  * 5.5555553).
  */
-namespace
-{
-constexpr float LogC3Cut = 0.010591f;
-constexpr float LogC3A = 5.555556f;
-constexpr float LogC3B = 0.052272f;
-constexpr float LogC3C = 0.24719f;
-constexpr float LogC3D = 0.385537f;
-constexpr float LogC3E = 5.367655f;
-constexpr float LogC3F = 0.092809f;
-constexpr float LogC3EncodedCut = 0.14965783f;  // e * cut + f
-}  // namespace
-
 float ArriLogC3Encode(float Linear)
 {
 	if (Linear > LogC3Cut)
@@ -459,14 +323,6 @@ float ArriLogC3Decode(float Encoded)
  * finite argument is defined. 0 encodes to exactly 0.0730597 and 0.0730597
  * decodes to exactly 0. NaN gives NaN.
  */
-namespace
-{
-constexpr float CanonLogGain = 10.1596f;
-constexpr float CanonLogNegativeGain = -10.1596f;
-constexpr float CanonLogSlope = 0.529136f;
-constexpr float CanonLogBlack = 0.0730597f;
-}  // namespace
-
 float CanonLogEncode(float Linear)
 {
 	if (Linear < 0.0f)
@@ -492,13 +348,6 @@ float CanonLogDecode(float Encoded)
  * reaches 0 at x = -1 / 112: -inf there, NaN below. The decode is defined
  * everywhere. NaN gives NaN.
  */
-namespace
-{
-constexpr float ProtuneGain = 112.0f;
-constexpr float ProtuneBase = 113.0f;
-constexpr float ProtuneLnBase = 4.727388f;  // the float nearest ln 113
-}  // namespace
-
 float GoProProtuneEncode(float Linear) { return logf(Linear * ProtuneGain + 1.0f) / ProtuneLnBase; }
 
 float GoProProtuneDecode(float Encoded) { return (powf(ProtuneBase, Encoded) - 1.0f) / ProtuneGain; }
@@ -510,17 +359,6 @@ float GoProProtuneDecode(float Encoded) { return (powf(ProtuneBase, Encoded) - 1
  * below the toe's 0.181) and y = 0.181 takes the exponential. Defined for
  * every finite argument; NaN gives NaN.
  */
-namespace
-{
-constexpr float VLogLinearJoint = 0.01f;
-constexpr float VLogEncodedJoint = 0.181f;
-constexpr float VLogToeSlope = 5.6f;
-constexpr float VLogToeOffset = 0.125f;
-constexpr float VLogB = 0.00873f;
-constexpr float VLogC = 0.241514f;
-constexpr float VLogD = 0.598206f;
-}  // namespace
-
 float PanasonicVLogEncode(float Linear)
 {
 	if (Linear < VLogLinearJoint)

@@ -1,0 +1,165 @@
+// Shader source for the GPU: the same decode, transform and encode chain the
+// CPU runs, written as one GLSL or HLSL function from the library's own
+// constants.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "ColorManagementExport.h"
+#include "ColorSpaceTransform.h"
+#include "TransferFunctions.h"
+
+namespace Vesk::Color
+{
+
+/// Shading languages the generator writes. 8-bit.
+enum class EShaderLanguage : uint8
+{
+	/// Desktop GLSL 4.00 and later (`#version 400` to `460`, core or
+	/// compatibility). `precise` guards every step.
+	Glsl = 0,
+	/// GLSL ES 3.00 and later (`#version 300 es` to `320 es`). Every
+	/// declaration is `highp`, so the code works in fragment shaders without
+	/// a default precision. `precise` exists only from 3.20: the text defines
+	/// VESKCOLOR_PRECISE as `precise` there and as nothing on 3.00 and 3.10,
+	/// where the compiler may reorder or fuse.
+	GlslEs = 1,
+	/// GLSL for Vulkan (`#version 450` and later, compiled to SPIR-V);
+	/// `precise` becomes the NoContraction decoration. A uniform matrix is a
+	/// uniform block at FShaderOptions::VulkanSet and VulkanBinding.
+	VulkanGlsl = 2,
+	/// HLSL, Shader Model 5.0 and later (FXC or DXC). `precise` guards every
+	/// step; literals carry the `f` suffix so that no compiler folds them in
+	/// double precision.
+	Hlsl = 3,
+	Max = 4,  ///< number of languages, not a language
+};
+
+/// Which curve of an encoding: linear to encoded, or encoded to linear.
+enum class ECurveDirection : uint8
+{
+	Encode = 0,
+	Decode = 1,
+};
+
+/// How the generated function is named and how it receives the matrix.
+struct FShaderOptions
+{
+	EShaderLanguage Language = EShaderLanguage::Glsl;
+
+	/// The function's name: ASCII letters, digits and '_', not starting with
+	/// a digit, at most 64 characters, without "__", not starting with "gl_"
+	/// or "VeskColor_" (the helpers' prefix). Helpers are named
+	/// VeskColor_<FunctionName>_<what they do>, so two generated functions
+	/// with different names can share one shader.
+	std::string FunctionName = "VeskColorConvert";
+
+	/// False: the matrix's elements are literals in the function. True: the
+	/// function reads the uniform FShaderSource::UniformName, declared in the
+	/// text, and the caller uploads FShaderSource::UniformValues.
+	bool bUniformMatrix = false;
+
+	/// Descriptor set and binding of the uniform block (VulkanGlsl only).
+	uint32 VulkanSet = 0;
+	uint32 VulkanBinding = 0;
+};
+
+/// The generated text and what the caller needs beside it.
+struct FShaderSource
+{
+	/// Empty on success; otherwise what was wrong (then Text is empty).
+	std::string Error;
+
+	/// Helpers, uniform declaration (if any) and the function, ready to be
+	/// pasted after the shader's `#version` line. Lines end with '\n'.
+	std::string Text;
+
+	/// The uniform's name, or empty when the matrix is inlined or the chain
+	/// has no matrix. GLSL: a `uniform highp mat4`; Vulkan GLSL: the member
+	/// of the uniform block <UniformName>_Block (std140); HLSL: a
+	/// `column_major float4x4` in the cbuffer <UniformName>_Buffer.
+	std::string UniformName;
+
+	/// The matrix as 16 floats in column-major order of the row-vector
+	/// matrix M: UniformValues[4 * Column + Row] = M[Row][Column], each the
+	/// float nearest the CPU's double. This is the order glUniformMatrix4fv
+	/// takes with transpose GL_FALSE, and the memory of a std140 mat4 or an
+	/// HLSL column_major float4x4. Zeros when UniformName is empty.
+	std::array<float, 16> UniformValues{};
+
+	bool IsValid() const { return Error.empty(); }
+};
+
+/// GPU accuracy of the generated code
+/// ==================================
+///
+/// The function computes what the CPU computes, step for step: the same
+/// single-precision constants (each printed so that it reads back to the
+/// same bits), the same order of operations, the same branch tests, each
+/// step kept in a `precise` variable so that the compiler neither
+/// reassociates nor fuses. It is not bit-identical to the CPU, because:
+/// - GLSL and HLSL `pow`, `log` and division are not correctly rounded
+///   (GLSL requires `pow` only as accurate as exp2(y * log2(x)) and
+///   division to 2.5 ulp); `+`, `-` and `*` are correctly rounded;
+/// - the matrix is applied in single precision, with each element rounded
+///   once to float, where the CPU forms the sum in double and rounds once;
+///   each output is within 8 * 2^-24 times the sum of the magnitudes of
+///   its four products of the CPU's result;
+/// - a GPU may flush subnormal values to zero.
+///
+/// Maximum relative error |GPU - CPU| / |CPU| of each curve over a dense
+/// grid of its useful domain (2^16 points spread evenly over the logarithm
+/// of the linear side; the decode over the encoded images of the same
+/// range), measured on Mesa llvmpipe (OpenGL ES 3.2 and OpenGL 4.5) by the
+/// test suite. Linear side: [2^-10, 1] for the display curves, [10^-3,
+/// 10^4] nits for ST2084, [2^-10, the value that encodes to 1] for the log
+/// curves. Other GPUs have their own pow and log; the test suite checks
+/// llvmpipe against these figures.
+///
+/// | Encoding      | Encode  | Decode  |
+/// |---------------|---------|---------|
+/// | SRGB          | TBD     | TBD     |
+///
+/// Arguments outside the useful domain follow the CPU's branches: linear
+/// segments and toes (SRGB, RedLog3G10, SonySLog2, SonySLog3, ArriLogC3,
+/// PanasonicVLog), the mirrored log of CanonLog, the replacement by 0 in
+/// the ST2084 and BT1886 decodes. GLSL and HLSL leave `pow` of a negative
+/// base and `log` of a value at or below zero undefined, so the generated
+/// code never calls them there: where the CPU gives NaN (a negative
+/// argument of ST2084, Gamma22, Gamma26 and the BT1886 encode, a logarithm
+/// of a negative value in Cineon, RedLog, SonySLog1 and GoProProtune, the
+/// ST2084 decode beyond about 1.99205) the function returns the quiet NaN
+/// 0x7fc00000, and where the CPU's logarithm meets exactly 0 it returns
+/// -infinity, both written through uintBitsToFloat / asfloat. A NaN
+/// argument is not defined: GLSL and HLSL do not require comparisons or
+/// arithmetic on NaN to follow IEEE rules (Mesa llvmpipe does).
+
+/// The whole chain Encode(EncodeWith, Transform.Apply(Decode(DecodeWith,
+/// Color))), as the CPU runs it: the decode curve on R, G and B (alpha
+/// copied), the transform's matrix on all four channels (alpha is the
+/// fourth component, multiplied by row 3), the encode curve on R, G and B.
+/// The function takes and returns a `vec4` (GLSL) or `float4` (HLSL).
+/// None and Linear are the identity and add no code. Errors (an invalid
+/// encoding or language, a malformed name) come back in Error, with no
+/// report and nothing else changed.
+VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncoding DecodeWith,
+                                                            EEncoding EncodeWith, const FShaderOptions& Options);
+
+/// The chain from two color spaces: the transform
+/// FColorSpaceTransform(Source, Target, Method) between the two curves;
+/// as the overload taking a transform otherwise.
+VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpace& Source, const FColorSpace& Target,
+                                                            EChromaticAdaptationMethod Method, EEncoding DecodeWith,
+                                                            EEncoding EncodeWith, const FShaderOptions& Options);
+
+/// The transform alone: Transform.Apply on the GPU.
+VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform,
+                                                            const FShaderOptions& Options);
+
+/// One curve alone: the encode or decode curve of Encoding on R, G and B,
+/// alpha copied, as Encode(Encoding, Color) / Decode(Encoding, Color).
+VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(EEncoding Encoding, ECurveDirection Direction,
+                                                            const FShaderOptions& Options);
+
+}  // namespace Vesk::Color
