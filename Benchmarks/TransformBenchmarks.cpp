@@ -25,7 +25,7 @@ using Color::FColorSpaceTransform;
 // The same arithmetic as Apply, visible to the compiler at the call site.
 inline FLinearColor InlineApply(const Math::TMatrix<double>& Matrix, const FLinearColor& Color)
 {
-	const double In[4] = {Color.R, Color.G, Color.B, Color.A};
+	const double In[4] = {double(Color.R), double(Color.G), double(Color.B), double(Color.A)};
 	float Out[4];
 	for (int J = 0; J < 4; ++J)
 	{

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	const Math::TVector<double> TargetWhite = {In.Take<double>(), In.Take<double>(), In.Take<double>()};
 	const Math::TMatrix<double> Adaptation =
 	    FColorSpaceTransform::CalcChromaticAdaptionMatrix(SourceWhite, TargetWhite, Method);
-	if (static_cast<std::uint8_t>(Method) != 1 && static_cast<std::uint8_t>(Method) != 2)
+	if (Method != EChromaticAdaptationMethod::Bradford && Method != EChromaticAdaptationMethod::CAT02)
 	{
 		for (int I = 0; I < 4; ++I)
 			for (int J = 0; J < 4; ++J)

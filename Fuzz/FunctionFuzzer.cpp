@@ -64,6 +64,13 @@ struct FModel
 
 constexpr int SlotCount = 4;
 
+/// The kinds of callable Make builds and FModel::Eval mirrors: AddOne, Negate,
+/// FSmall, FLarge, FOverAligned.
+constexpr int KindCount = 5;
+
+/// The operations of the switch below, construct to reset.
+constexpr int OpCount = 8;
+
 TFunction<int(int)> Make(int Kind, int Bias)
 {
 	switch (Kind)
@@ -94,11 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 			const std::uint8_t Op = In.Byte();
 			const int A = In.Byte() % SlotCount;
 			const int B = In.Byte() % SlotCount;
-			switch (Op % 8)
+			switch (Op % OpCount)
 			{
 			case 0:  // construct in place
 			{
-				const int Kind = In.Byte() % 5;
+				const int Kind = In.Byte() % KindCount;
 				const int Bias = In.Take<std::int16_t>();
 				Slots[A].emplace(Make(Kind, Bias));
 				Models[A] = {Kind, Bias};

@@ -15,6 +15,8 @@ using namespace Vesk::Color;
 
 namespace
 {
+bool IsValidEncoding(std::uint8_t Value) { return Value < static_cast<std::uint8_t>(EEncoding::Max); }
+
 bool SameBits(float A, float B) { return std::bit_cast<std::uint32_t>(A) == std::bit_cast<std::uint32_t>(B); }
 
 bool SameColor(const FLinearColor& A, const FLinearColor& B)
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	while (!In.Empty())
 	{
 		const EEncoding Encoding = static_cast<EEncoding>(In.Byte());
-		const bool bValid = static_cast<std::uint8_t>(Encoding) <= 16;
+		const bool bValid = IsValidEncoding(static_cast<std::uint8_t>(Encoding));
 		const float X = In.Take<float>();
 		const FLinearColor Color(In.Take<float>(), In.Take<float>(), In.Take<float>(), In.Take<float>());
 
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	if (!Encodings.empty())
 	{
 		const EEncoding Encoding = static_cast<EEncoding>(Encodings[0]);
-		const bool bValid = Encodings[0] <= 16;
+		const bool bValid = IsValidEncoding(Encodings[0]);
 		std::vector<float> ValuesOut(Values.size());
 		std::vector<FLinearColor> ColorsOut(Colors.size());
 		Checked(bValid,

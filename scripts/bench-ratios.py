@@ -18,9 +18,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BINARY = os.path.join(ROOT, "build", "default", "Benchmarks", "vesk-benchmarks")
 
-# Every curve the transfer-function benchmarks time, in enumeration order.
-CURVES = ["Linear", "SRGB", "ST2084", "Gamma22", "BT1886", "Gamma26", "Cineon", "RedLog", "RedLog3G10",
-          "SonySLog1", "SonySLog2", "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune", "PanasonicVLog"]
+# The transfer-function benchmarks are named <route>/<curve>, one per curve
+# and route (TransferFunctionBenchmarks.cpp); the curves are read from them.
+CURVE_ROUTE = "SpanEncodeColors/"
 
 
 def run(binary, repetitions, min_time, json_out):
@@ -36,6 +36,21 @@ def run(binary, repetitions, min_time, json_out):
         with open(json_out, "w", encoding="utf-8") as stream:
             stream.write(result.stdout)
     return json.loads(result.stdout)
+
+
+def curves(report):
+    """The curves the run timed, in the order the benchmarks were registered
+    (the enumeration's), each once."""
+    # Repetitions interleaved at random come out in any order; the family
+    # index is the registration order.
+    found = {}
+    for position, entry in enumerate(report["benchmarks"]):
+        name = entry.get("run_name", entry["name"])
+        if name.startswith(CURVE_ROUTE):
+            curve = name[len(CURVE_ROUTE):]
+            order = entry.get("family_index", position)
+            found[curve] = min(order, found.get(curve, order))
+    return sorted(found, key=found.get)
 
 
 def medians(report):
@@ -85,7 +100,7 @@ class Table:
             print("\nNot in this run (library or path absent): " + ", ".join(self.missing))
 
 
-def build_table(times):
+def build_table(times, curve_names):
     t = Table(times)
     # Throughput ratios are written as "their time / our time": above 1 means
     # the span Apply is faster.
@@ -105,13 +120,13 @@ def build_table(times):
         times["BM_TransformApply x4"] = times["BM_TransformApply"] * 4
         t.ratio("single Apply in a loop: time per color vs span Apply (avx512)",
                 "BM_TransformApply x4", "BM_SpanApply/avx512/colors:4096", None)
-    for curve in CURVES:
+    for curve in curve_names:
         t.ratio(f"span Encode of colors, {curve}: time vs bare curve loop",
                 f"SpanEncodeColors/{curve}", f"BareCurveLoop/{curve}", 1.1)
-    for curve in CURVES:
+    for curve in curve_names:
         t.ratio(f"direct color Encode, {curve}: time vs span Encode of colors",
                 f"DirectColorEncode/{curve}", f"SpanEncodeColors/{curve}", None)
-    for curve in CURVES:
+    for curve in curve_names:
         t.ratio(f"scalar Encode, {curve}: time vs calling the curve directly",
                 f"ScalarEncode/{curve}", f"ScalarCallable/{curve}", 1.05)
     for curve, theirs in (("SRGB", "OCIO_SRGBEncode"), ("ArriLogC3", "OCIO_ArriLogC3Encode"),
@@ -139,7 +154,10 @@ def main():
         if not os.access(args.binary, os.X_OK):
             sys.exit(f"{args.binary} not found: build first (cmake --build --preset default)")
         report = run(args.binary, args.repetitions, args.min_time, args.json)
-    build_table(medians(report)).print()
+    curve_names = curves(report)
+    if not curve_names:
+        sys.exit(f"no {CURVE_ROUTE}<curve> benchmark in the results: nothing to compare the curves by")
+    build_table(medians(report), curve_names).print()
 
 
 if __name__ == "__main__":

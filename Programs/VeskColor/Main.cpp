@@ -3,15 +3,37 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "Commands.h"
-#include "ToolError.h"
+#include "Commands/Commands.h"
+#include "Support/ToolError.h"
+
+namespace
+{
+
+// The commands the parser knows, comma-separated in the order --help lists
+// them (hidden and unnamed ones left out, as --help leaves them out).
+std::string ListCommandNames(const CLI::App& Program)
+{
+	std::string Names;
+	for (const CLI::App* Command : Program.get_subcommands({}))
+	{
+		if (Command->get_name().empty() || Command->get_group().empty())
+		{
+			continue;
+		}
+		Names += (Names.empty() ? "" : ", ") + Command->get_name();
+	}
+	return Names;
+}
+
+}  // namespace
 
 int main(int ArgumentCount, char** Arguments)
 {
-	using namespace VeskColor;
+	using namespace Vesk::ColorTool;
 
 	CLI::App Program("Color spaces, transforms, transfer functions, LUTs and plots of the Vesk color library.",
 	                 "vesk-color");
@@ -42,8 +64,7 @@ int main(int ArgumentCount, char** Arguments)
 		Program.parse(ArgumentCount, Arguments);
 		if (Program.get_subcommands().empty())
 		{
-			throw FToolError("missing command (spaces, encodings, matrix, convert, encode, decode, temperature, "
-			                 "working, lut, plot); see 'vesk-color --help'");
+			throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
 		}
 	}
 	catch (const CLI::CallForHelp&)

@@ -40,13 +40,6 @@ const FGamutRow Rows[] = {
     {EColorSpace::PanasonicVGamut, "PanasonicVGamut", {0.73, 0.28, 0.165, 0.84, 0.1, -0.03, 0.3127, 0.329}},
     {EColorSpace::PlasaE154, "PlasaE154", {0.7347, 0.2653, 0.1596, 0.8404, 0.0366, 0.0001, 0.4254, 0.4044}},
 };
-
-void ExpectSameMatrix(const Math::TMatrix<double>& A, const Math::TMatrix<double>& B)
-{
-	for (int I = 0; I < 4; ++I)
-		for (int J = 0; J < 4; ++J)
-			EXPECT_DOUBLE_BITS(A.M[I][J], B.M[I][J]) << I << "," << J;
-}
 }  // namespace
 
 TEST(Gamut, EveryGamutHasARowHere)
@@ -87,8 +80,8 @@ TEST(Gamut, ConstructorMatchesChromaticityConstructor)
 		EXPECT_TRUE(Named.Equals(Built, 0.0));
 		EXPECT_EQ(Named.IsSRGB(), Row.Space == EColorSpace::SRGB);
 		EXPECT_EQ(Built.IsSRGB(), Named.IsSRGB());
-		ExpectSameMatrix(Named.GetRgbToXYZ(), Built.GetRgbToXYZ());
-		ExpectSameMatrix(Named.GetXYZToRgb(), Built.GetXYZToRgb());
+		VeskTest::ExpectMatrixBitsEqualAnyNaN(Named.GetRgbToXYZ(), Built.GetRgbToXYZ());
+		VeskTest::ExpectMatrixBitsEqualAnyNaN(Named.GetXYZToRgb(), Built.GetXYZToRgb());
 
 		// XYZToRgb is a true inverse for every gamut (no identity fallback).
 		Math::TMatrix<double> Product;
@@ -170,6 +163,6 @@ TEST(Gamut, SRGBNamedEqualsSRGBBuiltInEveryField)
 		EXPECT_DOUBLE_BITS(Named.GetChromaticities()[Index].X, Built.GetChromaticities()[Index].X);
 		EXPECT_DOUBLE_BITS(Named.GetChromaticities()[Index].Y, Built.GetChromaticities()[Index].Y);
 	}
-	ExpectSameMatrix(Named.GetRgbToXYZ(), Built.GetRgbToXYZ());
-	ExpectSameMatrix(Named.GetXYZToRgb(), Built.GetXYZToRgb());
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(Named.GetRgbToXYZ(), Built.GetRgbToXYZ());
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(Named.GetXYZToRgb(), Built.GetXYZToRgb());
 }

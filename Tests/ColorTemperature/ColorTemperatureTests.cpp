@@ -41,15 +41,7 @@ FXY KrystekReference(double T)
 FXY ChromaticityOf(const FLinearColor& XYZ)
 {
 	const double Sum = double(XYZ.R) + double(XYZ.G) + double(XYZ.B);
-	return {XYZ.R / Sum, XYZ.G / Sum};
-}
-
-void ExpectSameBits(const FLinearColor& Expected, const FLinearColor& Actual)
-{
-	EXPECT_FLOAT_BITS(Expected.R, Actual.R);
-	EXPECT_FLOAT_BITS(Expected.G, Actual.G);
-	EXPECT_FLOAT_BITS(Expected.B, Actual.B);
-	EXPECT_FLOAT_BITS(Expected.A, Actual.A);
+	return {double(XYZ.R) / Sum, double(XYZ.G) / Sum};
 }
 }  // namespace
 
@@ -61,12 +53,12 @@ TEST(ColorTemperature, ClampsToTheApproximationsRange)
 	for (const float Low : {500.0f, 0.0f, -0.0f, -1.0f, 1e-42f, -Inf, std::nextafter(1000.0f, 0.0f)})
 	{
 		SCOPED_TRACE(testing::Message() << "T = " << Low);
-		ExpectSameBits(AtLow, Space.MakeFromColorTemperature(Low));
+		VeskTest::ExpectColorBitsEqualAnyNaN(AtLow, Space.MakeFromColorTemperature(Low));
 	}
 	for (const float High : {20000.0f, Inf, NaN, -NaN, std::numeric_limits<float>::max()})
 	{
 		SCOPED_TRACE(testing::Message() << "T = " << High);
-		ExpectSameBits(AtHigh, Space.MakeFromColorTemperature(High));
+		VeskTest::ExpectColorBitsEqualAnyNaN(AtHigh, Space.MakeFromColorTemperature(High));
 	}
 	// Just inside the range is not clamped.
 	EXPECT_NE(AtHigh.B, Space.MakeFromColorTemperature(14990.0f).B);
@@ -95,7 +87,7 @@ TEST(ColorTemperature, ChromaticityFollowsThePlanckianLocus)
 		EXPECT_NEAR(Case.Published.Y, Actual.Y, 5e-5);
 		// Against the double-precision formula: the coefficients rounded to
 		// float and some twenty single-precision operations leave a few 1e-7.
-		const FXY Reference = KrystekReference(Case.Kelvin);
+		const FXY Reference = KrystekReference(double(Case.Kelvin));
 		EXPECT_NEAR(Reference.X, Actual.X, 1e-6);
 		EXPECT_NEAR(Reference.Y, Actual.Y, 1e-6);
 	}
@@ -103,7 +95,7 @@ TEST(ColorTemperature, ChromaticityFollowsThePlanckianLocus)
 	for (float Kelvin = 1000.0f; Kelvin <= 15000.0f; Kelvin += 250.0f)
 	{
 		const FXY Actual = ChromaticityOf(XYZSpace.MakeFromColorTemperature(Kelvin));
-		const FXY Reference = KrystekReference(Kelvin);
+		const FXY Reference = KrystekReference(double(Kelvin));
 		EXPECT_NEAR(Reference.X, Actual.X, 1e-6) << Kelvin << " K";
 		EXPECT_NEAR(Reference.Y, Actual.Y, 1e-6) << Kelvin << " K";
 	}
@@ -137,7 +129,7 @@ TEST(ColorTemperature, MatchesTheSinglePrecisionRecipeBitForBit)
 	for (float Kelvin = 1000.0f; Kelvin <= 15000.0f; Kelvin += 7.25f)
 	{
 		SCOPED_TRACE(testing::Message() << Kelvin << " K");
-		ExpectSameBits(Recipe(Kelvin), Space.MakeFromColorTemperature(Kelvin));
+		VeskTest::ExpectColorBitsEqualAnyNaN(Recipe(Kelvin), Space.MakeFromColorTemperature(Kelvin));
 		if (testing::Test::HasFailure())
 			break;
 	}

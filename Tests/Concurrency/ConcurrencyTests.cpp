@@ -72,8 +72,9 @@ TEST(Concurrency, SharedTransformAndCallablesGiveTheSameBitsOnEveryThread)
 			    const FLinearColor Out =
 			        (Iteration % 2 == 0) ? SharedEncode(Transform.Apply(Input)) : Copy(Transform.Apply(Input));
 			    const FLinearColor Direct = Encode(EEncoding::ST2084, Transform.Apply(Input));
-			    if (!VeskTest::SameFloat(Out.R, Expected.R) || !VeskTest::SameFloat(Direct.G, Expected.G) ||
-			        !VeskTest::SameFloat(Out.B, Expected.B) || Out.A != Expected.A)
+			    if (!VeskTest::FloatBitsEqualAnyNaN(Out.R, Expected.R) ||
+			        !VeskTest::FloatBitsEqualAnyNaN(Direct.G, Expected.G) ||
+			        !VeskTest::FloatBitsEqualAnyNaN(Out.B, Expected.B) || Out.A != Expected.A)
 			    {
 				    Mismatches.fetch_add(1);
 			    }

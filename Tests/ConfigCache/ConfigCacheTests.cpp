@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Config/ConfigCache.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 using Vesk::FConfigCacheIni;
@@ -160,7 +160,7 @@ class IniFile : public testing::TestWithParam<FFileCase>
 TEST_P(IniFile, LooksUpTheKey)
 {
 	const FFileCase& Case = GetParam();
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Path = Dir.Write("Engine.ini", Case.Text);
 	FConfigCacheIni Cache;
 	ASSERT_TRUE(Cache.LoadFile(Path));
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFile, testing::ValuesIn(FileCases),
 // A cache holding Text as the file "Engine.ini" of a scratch folder.
 struct FLoadedFile
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	std::string Path;
 	FConfigCacheIni Cache;
 
@@ -289,7 +289,7 @@ TEST(IniEncoding, Utf16WithoutByteOrderMarkReadsAsNothing)
 
 TEST(IniFiles, UnreadableFilesGiveAnEmptyFile)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Missing = Dir.PathOf("Missing.ini");
 	const std::string Folder = Dir.PathOf("");
 	// Larger than any configuration file may be; reading stops at the limit.
@@ -306,7 +306,7 @@ TEST(IniFiles, UnreadableFilesGiveAnEmptyFile)
 
 TEST(IniFiles, LoadingAgainReplacesTheFile)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	FConfigCacheIni Cache;
 	const std::string Path = Dir.Write("Engine.ini", "[S]\nA=(X=1,Y=2)\n");
 	ASSERT_TRUE(Cache.LoadFile(Path));
@@ -365,7 +365,7 @@ TEST(IniLookup, FailedLookupsLeaveTheValueAndCountAsReads)
 
 TEST(ConfigSystem, InitializeMakesAReadyCacheOfTheFile)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string Path = Dir.Write("Engine.ini", "[S]\nK=(X=1,Y=2)\n");
 	Vesk::InitializeConfigSystem(Path);
 	ASSERT_NE(Vesk::GConfig, nullptr);
@@ -382,7 +382,7 @@ TEST(ConfigSystem, InitializeMakesAReadyCacheOfTheFile)
 
 TEST(ConfigSystem, AMissingFileGivesAReadyCacheWithNoKeys)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	Vesk::InitializeConfigSystem(Dir.PathOf("Missing.ini"));
 	ASSERT_NE(Vesk::GConfig, nullptr);
 	EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
@@ -393,7 +393,7 @@ TEST(ConfigSystem, AMissingFileGivesAReadyCacheWithNoKeys)
 
 TEST(ConfigSystem, InitializeReplacesItsOwnCacheAndLetsGoOfACallersOne)
 {
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	const std::string First = Dir.Write("First.ini", "[S]\nK=(X=1,Y=2)\n");
 	const std::string Second = Dir.Write("Second.ini", "[S]\nK=(X=3,Y=4)\n");
 

@@ -139,7 +139,7 @@ TEST(FunctionDeathTest, CallingUnboundGoesThroughTheAssertionPath)
 		static bool Handle(const Vesk::FAssertionReport& Report)
 		{
 			std::fputs("REPORTED:", stderr);
-			Vesk::WriteTCharToStderr(Report.Message);
+			Vesk::WriteUtf16ToStderr(Report.Message);
 			std::fputc('\n', stderr);
 			return false;
 		}

@@ -15,7 +15,7 @@
 #include "ColorSpace.h"
 #include "Config/ConfigCache.h"
 #include "Logging/LogCategory.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -89,7 +89,7 @@ protected:
 	}
 	void TearDown() override { ShutdownConfigSystem(); }
 
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	VeskTest::FAssertionRecorder Recorder;
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
 
@@ -132,7 +132,7 @@ std::pair<int, std::string> RunValidator(const std::string& Arguments)
 
 TEST(ShaderCompile, EveryVariantCompilesWithoutWarnings)
 {
-	VeskTest::FScratchDir Scratch;
+	VeskTest::FScratchFolder Scratch;
 	for (const FProfile& Profile : Profiles)
 	{
 		const std::vector<FGenerated> All = GenerateAll(Profile.Language);
@@ -148,7 +148,7 @@ TEST(ShaderCompile, EveryVariantCompilesWithoutWarnings)
 // the test above cannot pass by not looking.
 TEST(ShaderCompile, ValidatorRejectsABrokenShader)
 {
-	VeskTest::FScratchDir Scratch;
+	VeskTest::FScratchFolder Scratch;
 	FShaderOptions Options;
 	FShaderSource Source = GenerateShaderSource(EEncoding::SRGB, ECurveDirection::Encode, Options);
 	Source.Text.replace(Source.Text.find("pow("), 4, "pwo(");

@@ -13,6 +13,7 @@
 #include "ShaderCurves.h"
 #include "ShaderSource.h"
 #include "ShaderText.h"
+#include "TestSupport.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ using namespace Vesk::Color;
 constexpr EShaderLanguage Languages[] = {EShaderLanguage::Glsl, EShaderLanguage::GlslEs, EShaderLanguage::VulkanGlsl,
                                          EShaderLanguage::Hlsl};
 
-std::uint32_t Bits(float Value) { return std::bit_cast<std::uint32_t>(Value); }
+using VeskTest::Bits;
 
 // The literal reads back to Value's bits, parsed directly and through double.
 void ExpectReadsBackAs(const std::string& Spelling, float Value, const std::string& What)

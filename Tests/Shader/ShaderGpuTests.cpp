@@ -15,6 +15,7 @@
 #include "GpuCompute.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
+#include "TestSupport.h"
 #include "TransferFunctions.h"
 
 namespace
@@ -181,10 +182,22 @@ std::vector<float> ExtendedDomain(EEncoding Encoding, ECurveDirection Direction)
 		Append(VeskTest::EvenGrid(-1.0f, 0.0f, 4096));
 		Append(VeskTest::LogGrid(0x1p-20f, Range.Low, 1024));
 		Append(VeskTest::LogGrid(Range.High, 4.0f * Range.High, 1024));
-		// Where the logarithms of Cineon, REDlog, S-Log1 and Protune reach 0.
-		for (float Edge : {-0.010797751f / 0.98920226f, -0.009955041f / 0.99004495f, -0.037584f * 0.9f, -1.0f / 112.0f})
+		// Where the CPU's encode stops being NaN (a logarithm reaching 0 in
+		// Cineon, REDlog, S-Log1 and Protune), found on the CPU by bisection
+		// over the floats between -1 and 0: the last NaN, the first number
+		// after it and the two next floats.
+		if (std::isnan(Encode(Encoding, -1.0f)) && !std::isnan(Encode(Encoding, 0.0f)))
 		{
-			Append({std::nextafter(Edge, -1.0f), Edge, std::nextafter(Edge, 0.0f)});
+			float NaNSide = -1.0f;
+			float NumberSide = 0.0f;
+			while (std::nextafter(NaNSide, 0.0f) != NumberSide)
+			{
+				const float Middle = NaNSide / 2.0f + NumberSide / 2.0f;
+				const float Probe = Middle == NaNSide ? std::nextafter(NaNSide, 0.0f) : Middle;
+				(std::isnan(Encode(Encoding, Probe)) ? NaNSide : NumberSide) = Probe;
+			}
+			Append({NaNSide, NumberSide, std::nextafter(NumberSide, 0.0f),
+			        std::nextafter(std::nextafter(NumberSide, 0.0f), 0.0f)});
 		}
 		Append({0.0f, -0.0f, -0.01f, 0.010591f, 0.01125f, 0.01f, 0.003130805f});
 	}
@@ -258,8 +271,6 @@ private:
 	std::uint64_t State = 0x9e3779b97f4a7c15ull;
 };
 
-bool SameOrNaN(float A, float B) { return (std::isnan(A) && std::isnan(B)) || A == B; }
-
 // Whole conversions, with the matrix inlined and as a uniform. The bound
 // of each output channel follows the error through the chain: the decode
 // within its stated bound, the matrix within 2^-21 of the sum of the
@@ -326,8 +337,8 @@ TEST_P(ShaderGpuTest, ConversionsMatchCpu)
 					// Alpha: the matrix's row and column 3 are the identity's,
 					// so it comes through exactly.
 					const bool bOk = J == 3 || !std::isfinite(CpuOut[J])
-					                     ? SameOrNaN(GpuOut[J], CpuOut[J])
-					                     : std::fabs(double(GpuOut[J]) - CpuOut[J]) <=
+					                     ? VeskTest::FloatBitsEqualAnyNaN(GpuOut[J], CpuOut[J])
+					                     : std::fabs(double(GpuOut[J]) - double(CpuOut[J])) <=
 					                           Tolerances[I][J] * std::max(std::fabs(double(CpuOut[J])), Floor);
 					if (!bOk)
 					{
@@ -398,8 +409,8 @@ TEST_P(ShaderGpuTest, TransformAloneMatchesApply)
 					const double Magnitude = std::fabs(In[0] * M[0][J]) + std::fabs(In[1] * M[1][J]) +
 					                         std::fabs(In[2] * M[2][J]) + std::fabs(In[3] * M[3][J]);
 					const bool bOk = std::isfinite(CpuOut[J])
-					                     ? std::fabs(double(GpuOut[J]) - CpuOut[J]) <= 8.0 * 0x1p-24 * Magnitude
-					                     : SameOrNaN(GpuOut[J], CpuOut[J]);
+					                     ? std::fabs(double(GpuOut[J]) - double(CpuOut[J])) <= 8.0 * 0x1p-24 * Magnitude
+					                     : VeskTest::FloatBitsEqualAnyNaN(GpuOut[J], CpuOut[J]);
 					if (!bOk)
 					{
 						++Failures;

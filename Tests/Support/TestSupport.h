@@ -11,6 +11,8 @@
 
 #include "Diagnostics/Assertion.h"
 #include "Logging/LogOutput.h"
+#include "Math/LinearColor.h"
+#include "Math/Matrix.h"
 
 namespace VeskTest
 {
@@ -105,15 +107,31 @@ private:
 inline std::uint32_t Bits(float Value) { return std::bit_cast<std::uint32_t>(Value); }
 inline std::uint64_t Bits(double Value) { return std::bit_cast<std::uint64_t>(Value); }
 
-/// Bit equality where any NaN equals any NaN.
-inline bool SameFloat(float A, float B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }
-inline bool SameDouble(double A, double B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }
+// Bit comparisons come in two rules, named in each helper:
+// - AnyNaN: bit equality, except that any NaN equals any NaN (for results of
+//   arithmetic, where a NaN's payload and sign are not part of the contract);
+// - PayloadEqual: bit equality, NaN payloads and signs included (for values
+//   that must be copied or left untouched, and for two routes into the same
+//   code, which must agree on every bit).
+
+inline bool FloatBitsEqualAnyNaN(float A, float B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }
+inline bool DoubleBitsEqualAnyNaN(double A, double B) { return (std::isnan(A) && std::isnan(B)) || Bits(A) == Bits(B); }
+
+inline bool ColorBitsEqualAnyNaN(const Vesk::FLinearColor& A, const Vesk::FLinearColor& B)
+{
+	return FloatBitsEqualAnyNaN(A.R, B.R) && FloatBitsEqualAnyNaN(A.G, B.G) && FloatBitsEqualAnyNaN(A.B, B.B) &&
+	       FloatBitsEqualAnyNaN(A.A, B.A);
+}
+inline bool ColorBitsPayloadEqual(const Vesk::FLinearColor& A, const Vesk::FLinearColor& B)
+{
+	return Bits(A.R) == Bits(B.R) && Bits(A.G) == Bits(B.G) && Bits(A.B) == Bits(B.B) && Bits(A.A) == Bits(B.A);
+}
 
 }  // namespace VeskTest
 
 /// Bit-exact float comparison (NaN matches NaN), printing both values in full.
 #define EXPECT_FLOAT_BITS(Expected, Actual)                                                                            \
-	EXPECT_TRUE(::VeskTest::SameFloat((Expected), (Actual)))                                                           \
+	EXPECT_TRUE(::VeskTest::FloatBitsEqualAnyNaN((Expected), (Actual)))                                                \
 	    << "expected " << ::testing::PrintToString(static_cast<float>(Expected)) << " (0x" << std::hex                 \
 	    << ::VeskTest::Bits(static_cast<float>(Expected)) << "), got "                                                 \
 	    << ::testing::PrintToString(static_cast<float>(Actual)) << " (0x"                                              \
@@ -121,6 +139,45 @@ inline bool SameDouble(double A, double B) { return (std::isnan(A) && std::isnan
 
 /// Bit-exact double comparison (NaN matches NaN).
 #define EXPECT_DOUBLE_BITS(Expected, Actual)                                                                           \
-	EXPECT_TRUE(::VeskTest::SameDouble((Expected), (Actual)))                                                          \
+	EXPECT_TRUE(::VeskTest::DoubleBitsEqualAnyNaN((Expected), (Actual)))                                               \
 	    << "expected " << ::testing::PrintToString(static_cast<double>(Expected)) << ", got "                          \
 	    << ::testing::PrintToString(static_cast<double>(Actual))
+
+/// Bit-exact float comparison, NaN payloads and signs included, printing both
+/// bit patterns.
+#define EXPECT_FLOAT_BITS_PAYLOAD_EQUAL(Expected, Actual)                                                              \
+	EXPECT_EQ(::VeskTest::Bits(static_cast<float>(Expected)), ::VeskTest::Bits(static_cast<float>(Actual)))            \
+	    << "expected " << ::testing::PrintToString(static_cast<float>(Expected)) << ", got "                           \
+	    << ::testing::PrintToString(static_cast<float>(Actual))
+
+namespace VeskTest
+{
+
+/// Every channel as EXPECT_FLOAT_BITS: any NaN equals any NaN.
+inline void ExpectColorBitsEqualAnyNaN(const Vesk::FLinearColor& Expected, const Vesk::FLinearColor& Actual)
+{
+	EXPECT_FLOAT_BITS(Expected.R, Actual.R) << " (red)";
+	EXPECT_FLOAT_BITS(Expected.G, Actual.G) << " (green)";
+	EXPECT_FLOAT_BITS(Expected.B, Actual.B) << " (blue)";
+	EXPECT_FLOAT_BITS(Expected.A, Actual.A) << " (alpha)";
+}
+
+/// Every channel bit for bit, NaN payloads and signs included.
+inline void ExpectColorBitsPayloadEqual(const Vesk::FLinearColor& Expected, const Vesk::FLinearColor& Actual)
+{
+	EXPECT_FLOAT_BITS_PAYLOAD_EQUAL(Expected.R, Actual.R) << " (red)";
+	EXPECT_FLOAT_BITS_PAYLOAD_EQUAL(Expected.G, Actual.G) << " (green)";
+	EXPECT_FLOAT_BITS_PAYLOAD_EQUAL(Expected.B, Actual.B) << " (blue)";
+	EXPECT_FLOAT_BITS_PAYLOAD_EQUAL(Expected.A, Actual.A) << " (alpha)";
+}
+
+/// Every element as EXPECT_DOUBLE_BITS: any NaN equals any NaN.
+inline void ExpectMatrixBitsEqualAnyNaN(const Vesk::Math::TMatrix<double>& Expected,
+                                        const Vesk::Math::TMatrix<double>& Actual)
+{
+	for (int I = 0; I < 4; ++I)
+		for (int J = 0; J < 4; ++J)
+			EXPECT_DOUBLE_BITS(Expected.M[I][J], Actual.M[I][J]) << " at [" << I << "][" << J << "]";
+}
+
+}  // namespace VeskTest

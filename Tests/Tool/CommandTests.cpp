@@ -1,6 +1,7 @@
 // The subcommands on a table of invocations: what each prints must be what
 // the library computes, in the stated number format; errors are one line on
 // standard error with a non-zero exit status.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -35,6 +36,29 @@ struct FOutputCase
 	std::vector<std::string> Arguments;
 	std::function<std::string()> Expected;
 };
+
+// The command names of the "Subcommands:" section of a help text, in order.
+std::vector<std::string> ListedCommands(const std::string& Help)
+{
+	std::vector<std::string> Listed;
+	bool bInSection = false;
+	for (const std::string& Line : SplitLines(Help))
+	{
+		if (Line == "Subcommands:")
+		{
+			bInSection = true;
+		}
+		else if (bInSection && Line.empty())
+		{
+			break;
+		}
+		else if (bInSection)
+		{
+			Listed.push_back(SplitWords(Line).at(0));
+		}
+	}
+	return Listed;
+}
 
 }  // namespace
 
@@ -342,22 +366,70 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	}
 }
 
+// Every command the help lists, and the commands under it, found by walking
+// the help texts down from the top.
 TEST(ToolCommands, EveryCommandHasHelp)
 {
-	const std::vector<std::vector<std::string>> Commands = {
-	    {},         {"spaces"},         {"encodings"},     {"matrix"},  {"convert"},
-	    {"encode"}, {"decode"},         {"temperature"},   {"working"}, {"lut"},
-	    {"plot"},   {"plot", "curves"}, {"plot", "gamuts"}};
-	for (std::vector<std::string> Arguments : Commands)
+	std::vector<std::vector<std::string>> Pending = {{}};
+	std::vector<std::string> Visited;
+	while (!Pending.empty())
 	{
+		std::vector<std::string> Arguments = Pending.back();
+		Pending.pop_back();
 		const std::string Name = Arguments.empty() ? std::string("vesk-color") : Arguments.back();
+		std::string Path;
+		for (const std::string& Word : Arguments)
+		{
+			Path += (Path.empty() ? "" : " ") + Word;
+		}
+		Visited.push_back(Path);
 		Arguments.push_back("--help");
 		const FRunResult Result = RunTool(Arguments);
+		Arguments.pop_back();
 		EXPECT_EQ(Result.ExitCode, 0) << Name << ": " << Result.Err;
 		EXPECT_NE(Result.Out.find("Usage:"), std::string::npos) << Name << ":\n" << Result.Out;
 		EXPECT_NE(Result.Out.find(Name), std::string::npos) << Name << ":\n" << Result.Out;
 		EXPECT_NE(Result.Out.find("--help"), std::string::npos) << Name << ":\n" << Result.Out;
+		for (const std::string& Command : ListedCommands(Result.Out))
+		{
+			Pending.push_back(Arguments);
+			Pending.back().push_back(Command);
+		}
 	}
+	// The walk reached the commands and the commands under them.
+	EXPECT_NE(std::find(Visited.begin(), Visited.end(), "spaces"), Visited.end());
+	EXPECT_NE(std::find(Visited.begin(), Visited.end(), "plot gamuts"), Visited.end());
+}
+
+// The message for a missing command names the commands the parser knows:
+// exactly those the top-level help lists, in its order.
+TEST(ToolCommands, MissingCommandNamesEveryCommandTheHelpLists)
+{
+	const FRunResult Help = RunTool({"--help"});
+	ASSERT_EQ(Help.ExitCode, 0) << Help.Err;
+	const std::vector<std::string> Listed = ListedCommands(Help.Out);
+	ASSERT_GE(Listed.size(), 2u) << Help.Out;
+
+	const FRunResult Missing = RunTool({});
+	EXPECT_EQ(Missing.ExitCode, 2);
+	const std::string Prefix = "vesk-color: missing command (";
+	const std::string Suffix = "); see 'vesk-color --help'\n";
+	ASSERT_EQ(Missing.Err.rfind(Prefix, 0), 0u) << Missing.Err;
+	ASSERT_GE(Missing.Err.size(), Prefix.size() + Suffix.size()) << Missing.Err;
+	ASSERT_EQ(Missing.Err.substr(Missing.Err.size() - Suffix.size()), Suffix) << Missing.Err;
+	const std::string Names = Missing.Err.substr(Prefix.size(), Missing.Err.size() - Prefix.size() - Suffix.size());
+	std::vector<std::string> Named;
+	for (std::size_t Start = 0;;)
+	{
+		const std::size_t Comma = Names.find(", ", Start);
+		Named.push_back(Names.substr(Start, Comma - Start));
+		if (Comma == std::string::npos)
+		{
+			break;
+		}
+		Start = Comma + 2;
+	}
+	EXPECT_EQ(Named, Listed) << Missing.Err;
 }
 
 TEST(ToolCommands, WriteFailureOnStandardOutputIsReported)

@@ -12,6 +12,7 @@
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
+#include "TestSupport.h"
 #include "ToolRunner.h"
 #include "TransferFunctions.h"
 
@@ -118,7 +119,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 	FScratchFolder Scratch;
 	for (FCase Case : Cases)
 	{
-		const std::string Path = Scratch.File("baked.cube");
+		const std::string Path = Scratch.PathOf("baked.cube");
 		Case.Arguments.push_back("--out");
 		Case.Arguments.push_back(Path);
 		const FRunResult Result = RunTool(Case.Arguments);
@@ -150,9 +151,9 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 					const FLinearColor& Got = Cube.Entries[Index];
 					// Bits equal, or both NaN (PQ of a negative linear value):
 					// the text of a NaN keeps its sign only.
-					auto Same = [](float A, float B)
-					{ return std::memcmp(&A, &B, 4) == 0 || (std::isnan(A) && std::isnan(B)); };
-					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
+					const bool bSame = VeskTest::FloatBitsEqualAnyNaN(Want.R, Got.R) &&
+					                   VeskTest::FloatBitsEqualAnyNaN(Want.G, Got.G) &&
+					                   VeskTest::FloatBitsEqualAnyNaN(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
 						ADD_FAILURE() << "lattice (" << R << ", " << G << ", " << B << "): got " << Got.R << ' '
@@ -169,9 +170,9 @@ TEST(ToolLut, DefaultSizeIs33AndTitleNamesTheSpaces)
 {
 	FScratchFolder Scratch;
 	const FRunResult Result =
-	    RunTool({"lut", "--from", "P3D65", "--to", "SRGB", "--out", Scratch.File("d.cube"), "--json"});
+	    RunTool({"lut", "--from", "P3D65", "--to", "SRGB", "--out", Scratch.PathOf("d.cube"), "--json"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
-	const FCube Cube = ReadCube(ReadFile(Scratch.File("d.cube")));
+	const FCube Cube = ReadCube(ReadFile(Scratch.PathOf("d.cube")));
 	EXPECT_EQ(Cube.Size, 33);
 	EXPECT_EQ(Cube.Entries.size(), 33u * 33u * 33u);
 	EXPECT_EQ(Cube.Title, "P3D65 to SRGB");
@@ -184,27 +185,27 @@ TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 	// The target is an existing folder: the rename over it fails after the
 	// temporary file was written. The temporary file must be gone and the
 	// folder untouched.
-	::mkdir(Scratch.File("taken").c_str(), 0755);
-	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.File("taken")});
+	::mkdir(Scratch.PathOf("taken").c_str(), 0755);
+	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.PathOf("taken")});
 	EXPECT_EQ(Result.ExitCode, 1);
-	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.File("taken") + "'"), std::string::npos) << Result.Err;
+	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.PathOf("taken") + "'"), std::string::npos) << Result.Err;
 	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"taken"});
 
 	// A failing command keeps an existing output file as it was.
-	WriteFile(Scratch.File("old.cube"), "previous contents\n");
-	const FRunResult Bad = RunTool({"lut", "--to", "Nowhere", "--out", Scratch.File("old.cube")});
+	WriteFile(Scratch.PathOf("old.cube"), "previous contents\n");
+	const FRunResult Bad = RunTool({"lut", "--to", "Nowhere", "--out", Scratch.PathOf("old.cube")});
 	EXPECT_EQ(Bad.ExitCode, 2);
-	EXPECT_EQ(ReadFile(Scratch.File("old.cube")), "previous contents\n");
+	EXPECT_EQ(ReadFile(Scratch.PathOf("old.cube")), "previous contents\n");
 
 	// A successful one replaces it whole, with ordinary permissions.
 	::umask(022);
-	const FRunResult Good = RunTool({"lut", "--to", "SRGB", "--size", "2", "--out", Scratch.File("old.cube")});
+	const FRunResult Good = RunTool({"lut", "--to", "SRGB", "--size", "2", "--out", Scratch.PathOf("old.cube")});
 	EXPECT_EQ(Good.ExitCode, 0) << Good.Err;
-	EXPECT_EQ(ReadCube(ReadFile(Scratch.File("old.cube"))).Size, 2);
+	EXPECT_EQ(ReadCube(ReadFile(Scratch.PathOf("old.cube"))).Size, 2);
 	struct stat Info
 	{
 	};
-	ASSERT_EQ(::stat(Scratch.File("old.cube").c_str(), &Info), 0);
+	ASSERT_EQ(::stat(Scratch.PathOf("old.cube").c_str(), &Info), 0);
 	EXPECT_EQ(Info.st_mode & 0044, 0044u) << "group and others can read it under the usual umask";
 	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken"}));
 }

@@ -80,7 +80,7 @@ bool HasText(const std::string& SvgPath, const std::string& Text)
 TEST(ToolPlot, CurvesChartHasEveryEncodeCurveAxesAndLegend)
 {
 	FScratchFolder Scratch;
-	const std::string Path = Scratch.File("curves.svg");
+	const std::string Path = Scratch.PathOf("curves.svg");
 	const FRunResult Result = RunTool({"plot", "curves", "--out", Path});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	CheckWellFormedAndRenders(Path);
@@ -104,7 +104,7 @@ TEST(ToolPlot, CurvesChartHasEveryEncodeCurveAxesAndLegend)
 TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)
 {
 	FScratchFolder Scratch;
-	const std::string All = Scratch.File("gamuts.svg");
+	const std::string All = Scratch.PathOf("gamuts.svg");
 	ASSERT_EQ(RunTool({"plot", "gamuts", "--out", All}).ExitCode, 0);
 	CheckWellFormedAndRenders(All);
 	// The filled spectral locus plus one triangle per gamut; every gamut in
@@ -119,7 +119,7 @@ TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)
 	EXPECT_TRUE(HasText(All, "520"));
 
 	// A chosen few, by case-insensitive names.
-	const std::string Few = Scratch.File("few.svg");
+	const std::string Few = Scratch.PathOf("few.svg");
 	ASSERT_EQ(RunTool({"plot", "gamuts", "--spaces", "srgb,REC2020,AcesAP1", "--out", Few}).ExitCode, 0);
 	CheckWellFormedAndRenders(Few);
 	EXPECT_EQ(XPath(Few, "count(//*[local-name()='polygon'])"), "4");

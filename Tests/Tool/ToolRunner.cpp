@@ -112,35 +112,6 @@ FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string&
 	return Run(VESK_COLOR_TOOL, Arguments, Input, Environment);
 }
 
-FScratchFolder::FScratchFolder()
-{
-	std::string Template = std::filesystem::temp_directory_path().string() + "/vesk-tool-test.XXXXXX";
-	std::vector<char> Buffer(Template.begin(), Template.end());
-	Buffer.push_back('\0');
-	if (::mkdtemp(Buffer.data()) == nullptr)
-	{
-		ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-	}
-	Path = Buffer.data();
-}
-
-FScratchFolder::~FScratchFolder()
-{
-	std::error_code Ignored;
-	std::filesystem::remove_all(Path, Ignored);
-}
-
-std::vector<std::string> FScratchFolder::List() const
-{
-	std::vector<std::string> Names;
-	for (const auto& Entry : std::filesystem::directory_iterator(Path))
-	{
-		Names.push_back(Entry.path().filename().string());
-	}
-	std::sort(Names.begin(), Names.end());
-	return Names;
-}
-
 std::string ReadFile(const std::string& Path)
 {
 	std::ifstream Stream(Path, std::ios::binary);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
+
 namespace VeskToolTest
 {
 
@@ -25,23 +27,7 @@ FRunResult Run(const std::string& Program, const std::vector<std::string>& Argum
 FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string& Input = {},
                    const std::vector<std::string>& Environment = {});
 
-/// A fresh empty folder for one test, removed with everything in it at the end.
-class FScratchFolder
-{
-public:
-	FScratchFolder();
-	~FScratchFolder();
-	FScratchFolder(const FScratchFolder&) = delete;
-	FScratchFolder& operator=(const FScratchFolder&) = delete;
-
-	const std::string& GetPath() const { return Path; }
-	std::string File(const std::string& Name) const { return Path + "/" + Name; }
-	/// Names of the entries in the folder, sorted.
-	std::vector<std::string> List() const;
-
-private:
-	std::string Path;
-};
+using VeskTest::FScratchFolder;
 
 std::string ReadFile(const std::string& Path);
 void WriteFile(const std::string& Path, const std::string& Contents);

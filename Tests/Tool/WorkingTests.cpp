@@ -56,7 +56,7 @@ const FPoint Red{0.7347, 0.2653}, Green{0.1596, 0.8404}, Blue{0.0366, 0.0001}, W
 TEST(ToolWorking, ConfigFileGivesTheWorkingSpace)
 {
 	FScratchFolder Scratch;
-	const std::string Ini = Scratch.File("Engine.ini");
+	const std::string Ini = Scratch.PathOf("Engine.ini");
 	WriteFile(Ini, RendererSettings(Red, Green, Blue, White));
 	const FColorSpace Expected(Red, Green, Blue, White);
 
@@ -71,7 +71,7 @@ TEST(ToolWorking, ConfigFileGivesTheWorkingSpace)
 	EXPECT_EQ(FromEnvironment.Out, WorkingText(Expected));
 
 	// --config wins over the variable.
-	const std::string Other = Scratch.File("Other.ini");
+	const std::string Other = Scratch.PathOf("Other.ini");
 	WriteFile(Other, RendererSettings({0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.329}));
 	EXPECT_EQ(RunTool({"working", "--config", Ini}, "", {"VESK_ENGINE_INI=" + Other}).Out, WorkingText(Expected));
 
@@ -87,7 +87,7 @@ TEST(ToolWorking, ConfigFileGivesTheWorkingSpace)
 TEST(ToolWorking, OtherCommandsUseTheConfiguredSpace)
 {
 	FScratchFolder Scratch;
-	const std::string Ini = Scratch.File("Engine.ini");
+	const std::string Ini = Scratch.PathOf("Engine.ini");
 	WriteFile(Ini, RendererSettings(Red, Green, Blue, White));
 	const FColorSpace Working(Red, Green, Blue, White);
 	const FColorSpaceTransform Transform(Working, FColorSpace(EColorSpace::Rec2020),
@@ -118,18 +118,18 @@ TEST(ToolWorking, WithoutAUsableConfigurationItIsSRGB)
 
 	// A file without the white point key, and one whose vector is malformed:
 	// the library needs all four keys.
-	const std::string ThreeKeys = Scratch.File("Three.ini");
+	const std::string ThreeKeys = Scratch.PathOf("Three.ini");
 	WriteFile(ThreeKeys, RendererSettings(Red, Green, Blue, White, false));
 	EXPECT_EQ(RunTool({"working", "--config", ThreeKeys}).Out, Srgb);
 
-	const std::string Malformed = Scratch.File("Malformed.ini");
+	const std::string Malformed = Scratch.PathOf("Malformed.ini");
 	WriteFile(Malformed, RendererSettings(Red, Green, Blue, White, false) + "WhiteChromaticityCoordinate=0.3 0.3\n");
 	const FRunResult Bad = RunTool({"working", "--config", Malformed});
 	EXPECT_EQ(Bad.ExitCode, 0) << Bad.Err;
 	EXPECT_EQ(Bad.Out, Srgb);
 
 	// Chromaticities that are sRGB's give the sRGB flag by the library's test.
-	const std::string SrgbIni = Scratch.File("Srgb.ini");
+	const std::string SrgbIni = Scratch.PathOf("Srgb.ini");
 	WriteFile(SrgbIni, RendererSettings({0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.329}));
 	EXPECT_EQ(RunTool({"working", "--config", SrgbIni}).Out, Srgb);
 }

@@ -155,7 +155,7 @@ std::vector<float> LinearGrid(const FCurveRow& Row)
 		// A little inside a log curve's bound: at the bound itself the float
 		// sum inside the logarithm may round either way.
 		const double Bound = Lowest == 0.0 || Lowest == Everywhere ? Lowest : Lowest * (1.0 - 1e-6);
-		if (X >= Bound && !(X < 0.0f && Lowest == 0.0))
+		if (double(X) >= Bound && !(X < 0.0f && Lowest == 0.0))
 		{
 			Grid.push_back(X);
 		}
@@ -211,12 +211,12 @@ TEST(TransferCurves, MatchTheFormulasEvaluatedInWrittenOrderBitForBit)
 			const float Decoded = Color::Decode(Row.Encoding, X);
 			const float WantEncoded = Row.WrittenEncode(Opaque(X));
 			const float WantDecoded = Row.WrittenDecode(Opaque(X));
-			if (!VeskTest::SameFloat(WantEncoded, Encoded) && Mismatches++ < 5)
+			if (!VeskTest::FloatBitsEqualAnyNaN(WantEncoded, Encoded) && Mismatches++ < 5)
 			{
 				ADD_FAILURE() << Row.Name << " encode(" << ::testing::PrintToString(X) << ") = " << Encoded << ", want "
 				              << WantEncoded;
 			}
-			if (!VeskTest::SameFloat(WantDecoded, Decoded) && Mismatches++ < 5)
+			if (!VeskTest::FloatBitsEqualAnyNaN(WantDecoded, Decoded) && Mismatches++ < 5)
 			{
 				ADD_FAILURE() << Row.Name << " decode(" << ::testing::PrintToString(X) << ") = " << Decoded << ", want "
 				              << WantDecoded;
@@ -237,7 +237,7 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 		int Failures = 0;
 		const auto Check = [&](const char* What, float Argument, float Got, double Want, double Rel, double Abs)
 		{
-			if (!(std::fabs(Got - Want) <= Rel * std::fabs(Want) + Abs) && Failures++ < 5)
+			if (!(std::fabs(double(Got) - Want) <= Rel * std::fabs(Want) + Abs) && Failures++ < 5)
 			{
 				ADD_FAILURE() << Row.Name << " " << What << "(" << ::testing::PrintToString(Argument)
 				              << ") = " << ::testing::PrintToString(Got) << ", published " << Want;
@@ -245,7 +245,7 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 		};
 		for (float X : LinearGrid(Row))
 		{
-			if (Row.LowestDefined < 0.0 && Row.LowestDefined != Everywhere && X < Row.LowestDefined * 0.98)
+			if (Row.LowestDefined < 0.0 && Row.LowestDefined != Everywhere && double(X) < Row.LowestDefined * 0.98)
 			{
 				// Next to the logarithm's pole the float sum inside it keeps
 				// only the last few bits of the black offset, and the encode
@@ -253,10 +253,11 @@ TEST(TransferCurves, AgreeWithThePublishedCurvesInDoublePrecision)
 				// still covers these arguments.
 				continue;
 			}
-			const double WantEncoded = Row.PublishedEncode(X);
+			const double WantEncoded = Row.PublishedEncode(double(X));
 			Check("encode", X, Color::Encode(Row.Encoding, X), WantEncoded, Row.EncodeRel, Row.EncodeAbs);
 			const float Y = static_cast<float>(WantEncoded);
-			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(Y), Row.DecodeRel, Row.DecodeAbs);
+			Check("decode", Y, Color::Decode(Row.Encoding, Y), Row.PublishedDecode(double(Y)), Row.DecodeRel,
+			      Row.DecodeAbs);
 		}
 		EXPECT_EQ(Failures, 0) << Row.Name;
 	}
@@ -270,7 +271,7 @@ TEST(TransferCurves, DecodeInvertsEncodeOverTheDomain)
 		for (float X : LinearGrid(Row))
 		{
 			const float Back = Color::Decode(Row.Encoding, Color::Encode(Row.Encoding, X));
-			const double Error = std::fabs(double(Back) - X) / std::max(std::fabs(double(X)), 0.001);
+			const double Error = std::fabs(double(Back) - double(X)) / std::max(std::fabs(double(X)), 0.001);
 			if (!(Error <= Row.RoundTrip) && Failures++ < 5)
 			{
 				ADD_FAILURE() << Row.Name << ": " << ::testing::PrintToString(X) << " comes back as "

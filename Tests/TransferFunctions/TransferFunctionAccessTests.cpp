@@ -61,14 +61,6 @@ std::vector<float> Arguments()
 	}
 	return Values;
 }
-
-void ExpectSameColor(const FLinearColor& Expected, const FLinearColor& Actual)
-{
-	EXPECT_FLOAT_BITS(Expected.R, Actual.R);
-	EXPECT_FLOAT_BITS(Expected.G, Actual.G);
-	EXPECT_FLOAT_BITS(Expected.B, Actual.B);
-	EXPECT_EQ(VeskTest::Bits(Expected.A), VeskTest::Bits(Actual.A)) << "alpha must be copied bit for bit";
-}
 }  // namespace
 
 TEST(TransferFunctions, ScalarFormsCallablesAndColorChannelsAgreeBitForBit)
@@ -89,25 +81,25 @@ TEST(TransferFunctions, ScalarFormsCallablesAndColorChannelsAgreeBitForBit)
 			const float X = Values[Index];
 			const float Encoded = Color::Encode(Encoding, X);
 			const float Decoded = Color::Decode(Encoding, X);
-			Mismatches += !VeskTest::SameFloat(EncodeFunction(X), Encoded);
-			Mismatches += !VeskTest::SameFloat(DecodeFunction(X), Decoded);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(EncodeFunction(X), Encoded);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(DecodeFunction(X), Decoded);
 
 			// Each color channel is the scalar curve of that channel.
 			const FLinearColor In(X, Values[Index + 1], Values[Index + 2], 0.5f);
 			const FLinearColor ByCallable = ColorEncode(In);
-			Mismatches += !VeskTest::SameFloat(Encoded, ByCallable.R);
-			Mismatches += !VeskTest::SameFloat(Color::Encode(Encoding, In.G), ByCallable.G);
-			Mismatches += !VeskTest::SameFloat(Color::Encode(Encoding, In.B), ByCallable.B);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Encoded, ByCallable.R);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Encode(Encoding, In.G), ByCallable.G);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Encode(Encoding, In.B), ByCallable.B);
 			const FLinearColor DecodedColor = ColorDecode(In);
-			Mismatches += !VeskTest::SameFloat(Decoded, DecodedColor.R);
-			Mismatches += !VeskTest::SameFloat(Color::Decode(Encoding, In.G), DecodedColor.G);
-			Mismatches += !VeskTest::SameFloat(Color::Decode(Encoding, In.B), DecodedColor.B);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Decoded, DecodedColor.R);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Decode(Encoding, In.G), DecodedColor.G);
+			Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Decode(Encoding, In.B), DecodedColor.B);
 		}
 		EXPECT_EQ(Mismatches, 0) << "encoding " << static_cast<int>(Encoding);
 		// The direct color forms give what their callables give.
 		const FLinearColor Sample(0.5f, 0.25f, 1.0f, 0.3f);
-		ExpectSameColor(ColorEncode(Sample), Color::Encode(Encoding, Sample));
-		ExpectSameColor(ColorDecode(Sample), Color::Decode(Encoding, Sample));
+		VeskTest::ExpectColorBitsPayloadEqual(ColorEncode(Sample), Color::Encode(Encoding, Sample));
+		VeskTest::ExpectColorBitsPayloadEqual(ColorDecode(Sample), Color::Decode(Encoding, Sample));
 	}
 	EXPECT_EQ(Reports.Count(), 0u);
 	EXPECT_EQ(Lines.Count(), 0u);
@@ -161,10 +153,10 @@ TEST(TransferFunctions, ColorFormsCurveRGBAndCopyAlpha)
 			                               Color::Encode(Encoding, 1.0f), Alpha);
 			const FLinearColor WantDecoded(Color::Decode(Encoding, 0.5f), Color::Decode(Encoding, 0.25f),
 			                               Color::Decode(Encoding, 1.0f), Alpha);
-			ExpectSameColor(WantEncoded, Color::Encode(Encoding, In));
-			ExpectSameColor(WantEncoded, ColorEncode(In));
-			ExpectSameColor(WantDecoded, Color::Decode(Encoding, In));
-			ExpectSameColor(WantDecoded, ColorDecode(In));
+			VeskTest::ExpectColorBitsPayloadEqual(WantEncoded, Color::Encode(Encoding, In));
+			VeskTest::ExpectColorBitsPayloadEqual(WantEncoded, ColorEncode(In));
+			VeskTest::ExpectColorBitsPayloadEqual(WantDecoded, Color::Decode(Encoding, In));
+			VeskTest::ExpectColorBitsPayloadEqual(WantDecoded, ColorDecode(In));
 		}
 	}
 	// The published sRGB figure: 1.0 encodes to one step below 1 in every
@@ -183,11 +175,11 @@ TEST(TransferFunctions, CopyOfAColorCallableOutlivesItsOriginal)
 	FColorFunction Assigned;
 	Assigned = *Original;
 	Original.reset();  // releases the original's captured scalar callable
-	ExpectSameColor(Expected, Copy(In));
-	ExpectSameColor(Expected, Assigned(In));
+	VeskTest::ExpectColorBitsPayloadEqual(Expected, Copy(In));
+	VeskTest::ExpectColorBitsPayloadEqual(Expected, Assigned(In));
 	// And the copies are independent of each other.
 	Copy = FColorFunction();
-	ExpectSameColor(Expected, Assigned(In));
+	VeskTest::ExpectColorBitsPayloadEqual(Expected, Assigned(In));
 }
 
 TEST(TransferFunctions, OnlyColorCallablesAllocateOneBlockEach)
@@ -253,8 +245,8 @@ const FSelectingCall SelectingCalls[] = {
      [](EEncoding E) { EXPECT_EQ(VeskTest::Bits(PayloadNaN), VeskTest::Bits(Color::Decode(E, PayloadNaN))); }},
     {"GetColorEncodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorEncodeFunction(E)); }},
     {"GetColorDecodeFunction", [](EEncoding E) { EXPECT_FALSE(Color::GetColorDecodeFunction(E)); }},
-    {"Encode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Encode(E, OddColor)); }},
-    {"Decode(color)", [](EEncoding E) { ExpectSameColor(OddColor, Color::Decode(E, OddColor)); }},
+    {"Encode(color)", [](EEncoding E) { VeskTest::ExpectColorBitsPayloadEqual(OddColor, Color::Encode(E, OddColor)); }},
+    {"Decode(color)", [](EEncoding E) { VeskTest::ExpectColorBitsPayloadEqual(OddColor, Color::Decode(E, OddColor)); }},
 };
 }  // namespace
 

@@ -51,8 +51,6 @@ std::vector<FLinearColor> Colors(const std::vector<float>& V)
 	return C;
 }
 
-bool SameBits(const FLinearColor& A, const FLinearColor& B) { return std::memcmp(&A, &B, sizeof(FLinearColor)) == 0; }
-
 // The four span forms, each beside its single-value form.
 enum class EForm
 {
@@ -110,8 +108,8 @@ TEST(TransferSpans, EveryElementHasTheBitsOfTheSingleValueForm)
 			std::size_t Mismatches = 0;
 			for (std::size_t I = 0; I < V.size(); ++I)
 			{
-				Mismatches += !VeskTest::SameFloat(Color::Encode(Encoding, V[I]), Encoded[I]);
-				Mismatches += !VeskTest::SameFloat(Color::Decode(Encoding, V[I]), Decoded[I]);
+				Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Encode(Encoding, V[I]), Encoded[I]);
+				Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Color::Decode(Encoding, V[I]), Decoded[I]);
 			}
 			// The colors against the direct color forms; alpha bit for bit
 			// (signalling NaN included), NaN channels as NaN.
@@ -120,9 +118,9 @@ TEST(TransferSpans, EveryElementHasTheBitsOfTheSingleValueForm)
 				for (const auto& [Expected, Actual] : {std::pair{Color::Encode(Encoding, C[I]), EncodedColors[I]},
 				                                       std::pair{Color::Decode(Encoding, C[I]), DecodedColors[I]}})
 				{
-					Mismatches += !VeskTest::SameFloat(Expected.R, Actual.R) ||
-					              !VeskTest::SameFloat(Expected.G, Actual.G) ||
-					              !VeskTest::SameFloat(Expected.B, Actual.B) ||
+					Mismatches += !VeskTest::FloatBitsEqualAnyNaN(Expected.R, Actual.R) ||
+					              !VeskTest::FloatBitsEqualAnyNaN(Expected.G, Actual.G) ||
+					              !VeskTest::FloatBitsEqualAnyNaN(Expected.B, Actual.B) ||
 					              VeskTest::Bits(Expected.A) != VeskTest::Bits(Actual.A);
 				}
 			}
@@ -238,7 +236,7 @@ TEST(TransferSpans, UnequalLengthsReportOnceAndLeaveTheOutputUntouched)
 					std::vector<FLinearColor> Out(OutCount, Marker);
 					RunSpan(Form, Encoding, C, Out);
 					for (const FLinearColor& Color : Out)
-						bUntouched = bUntouched && SameBits(Marker, Color);
+						bUntouched = bUntouched && VeskTest::ColorBitsPayloadEqual(Marker, Color);
 				}
 				else
 				{

@@ -109,8 +109,8 @@ TEST(ChromaticAdaptation, NonAdaptingMethodsReturnExactIdentity)
 		for (const auto& Pair : Whites)
 		{
 			SCOPED_TRACE(testing::Message() << "method value " << int(Value));
-			VeskTest::ExpectMatrixBits(TMatrix<double>::Identity,
-			                           Adapt(Pair[0], Pair[1], static_cast<EChromaticAdaptationMethod>(Value)));
+			VeskTest::ExpectMatrixBitsEqualAnyNaN(
+			    TMatrix<double>::Identity, Adapt(Pair[0], Pair[1], static_cast<EChromaticAdaptationMethod>(Value)));
 		}
 	}
 }

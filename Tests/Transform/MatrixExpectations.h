@@ -33,13 +33,6 @@ inline bool TransposeIsNear(const FRows& Expected, const Vesk::Math::TMatrix<dou
 	return true;
 }
 
-inline void ExpectMatrixBits(const Vesk::Math::TMatrix<double>& Expected, const Vesk::Math::TMatrix<double>& Actual)
-{
-	for (int I = 0; I < 4; ++I)
-		for (int J = 0; J < 4; ++J)
-			EXPECT_DOUBLE_BITS(Expected.M[I][J], Actual.M[I][J]) << " at [" << I << "][" << J << "]";
-}
-
 inline Vesk::Math::TMatrix<double> Multiply(const Vesk::Math::TMatrix<double>& A, const Vesk::Math::TMatrix<double>& B)
 {
 	Vesk::Math::TMatrix<double> Result;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -56,7 +57,8 @@ public:
 	{
 		for (std::size_t I = 0; I < GuardCount; ++I)
 		{
-			if (!SameBits(First[I]) || !SameBits(First[GuardCount + Count + I]))
+			if (!VeskTest::ColorBitsPayloadEqual(First[I], Guard) ||
+			    !VeskTest::ColorBitsPayloadEqual(First[GuardCount + Count + I], Guard))
 				return false;
 		}
 		return true;
@@ -72,22 +74,11 @@ private:
 	{
 		return Offset + (Count + 2 * GuardCount) * sizeof(FLinearColor);
 	}
-	static bool SameBits(const FLinearColor& C)
-	{
-		return VeskTest::Bits(C.R) == VeskTest::Bits(Guard.R) && VeskTest::Bits(C.G) == VeskTest::Bits(Guard.G) &&
-		       VeskTest::Bits(C.B) == VeskTest::Bits(Guard.B) && VeskTest::Bits(C.A) == VeskTest::Bits(Guard.A);
-	}
 
 	std::size_t Count;
 	std::unique_ptr<std::byte[], FAlignedDelete> Storage;
 	FLinearColor* First = nullptr;
 };
-
-bool SameColor(const FLinearColor& A, const FLinearColor& B)
-{
-	return VeskTest::SameFloat(A.R, B.R) && VeskTest::SameFloat(A.G, B.G) && VeskTest::SameFloat(A.B, B.B) &&
-	       VeskTest::SameFloat(A.A, B.A);
-}
 
 // Outputs that differ from the single-color Apply of the same input.
 std::size_t CountMismatches(const FColorSpaceTransform& Transform, std::span<const FLinearColor> In,
@@ -95,7 +86,7 @@ std::size_t CountMismatches(const FColorSpaceTransform& Transform, std::span<con
 {
 	std::size_t Mismatches = 0;
 	for (std::size_t I = 0; I < In.size(); ++I)
-		Mismatches += !SameColor(Transform.Apply(In[I]), Out[I]);
+		Mismatches += !VeskTest::ColorBitsEqualAnyNaN(Transform.Apply(In[I]), Out[I]);
 	return Mismatches;
 }
 
@@ -174,13 +165,51 @@ constexpr std::size_t ByteOffsets[] = {0, 4, 8, 12, sizeof(FLinearColor)};
 
 }  // namespace
 
+namespace
+{
+// The name of each path; nullptr for a value that is no path. The switch has
+// no default, so a path added to the enumeration and not here does not
+// compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr const char* PathNameOf(ESimdPath Path)
+{
+	switch (Path)
+	{
+	case ESimdPath::Scalar: return "Scalar";
+	case ESimdPath::SSE2: return "SSE2";
+	case ESimdPath::AVX2: return "AVX2";
+	case ESimdPath::AVX512: return "AVX512";
+	}
+	return nullptr;
+}
+#pragma GCC diagnostic pop
+
+// Every path, slowest first, as the tests below run them.
+constexpr ESimdPath AllPaths[] = {ESimdPath::Scalar, ESimdPath::SSE2, ESimdPath::AVX2, ESimdPath::AVX512};
+
+// The paths are numbered from 0 without gaps, and the value after the last
+// listed one is no path: together with the switch above, the list holds
+// every path of the enumeration.
+constexpr bool ListsEveryPath()
+{
+	for (std::size_t I = 0; I < std::size(AllPaths); ++I)
+	{
+		if (static_cast<std::size_t>(AllPaths[I]) != I || PathNameOf(AllPaths[I]) == nullptr)
+			return false;
+	}
+	return PathNameOf(static_cast<ESimdPath>(std::size(AllPaths))) == nullptr;
+}
+static_assert(ListsEveryPath(), "AllPaths must list every ESimdPath, in order");
+}  // namespace
+
 namespace Vesk::Color
 {
 // Test names and failure messages show the path by name.
 void PrintTo(ESimdPath Path, std::ostream* Stream)
 {
-	constexpr const char* Names[] = {"Scalar", "SSE2", "AVX2", "AVX512"};
-	*Stream << Names[static_cast<unsigned>(Path)];
+	const char* Name = PathNameOf(Path);
+	*Stream << (Name != nullptr ? Name : "(no path)");
 }
 }  // namespace Vesk::Color
 
@@ -303,13 +332,13 @@ TEST_P(SpanApply, CancellingSumsKeepTheOrderAndTheSeparateRounding)
 	std::size_t Reversed = 0, Fused = 0;
 	for (const FLinearColor& C : Colors)
 	{
-		const double In[4] = {C.R, C.G, C.B, C.A};
+		const double In[4] = {double(C.R), double(C.G), double(C.B), double(C.A)};
 		const float Expected = Cancelling.Apply(C).R;
 		const double Backwards = ((In[3] * M[3][0] + In[2] * M[2][0]) + In[1] * M[1][0]) + In[0] * M[0][0];
 		const double WithFma =
 		    std::fma(In[3], M[3][0], std::fma(In[2], M[2][0], std::fma(In[1], M[1][0], In[0] * M[0][0])));
-		Reversed += !VeskTest::SameFloat(Expected, static_cast<float>(Backwards));
-		Fused += !VeskTest::SameFloat(Expected, static_cast<float>(WithFma));
+		Reversed += !VeskTest::FloatBitsEqualAnyNaN(Expected, static_cast<float>(Backwards));
+		Fused += !VeskTest::FloatBitsEqualAnyNaN(Expected, static_cast<float>(WithFma));
 	}
 	ASSERT_GT(Reversed, Colors.size() / 4);
 	ASSERT_GT(Fused, Colors.size() / 4);
@@ -322,9 +351,7 @@ TEST_P(SpanApply, CancellingSumsKeepTheOrderAndTheSeparateRounding)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SpanApply,
-                         ::testing::Values(ESimdPath::Scalar, ESimdPath::SSE2, ESimdPath::AVX2, ESimdPath::AVX512),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SpanApply, ::testing::ValuesIn(AllPaths), PathName);
 
 TEST(SpanApplyLengths, MismatchIsReportedOnceAndLeavesTheOutputUntouched)
 {
@@ -369,9 +396,9 @@ TEST(SpanApplyHeap, AllocatesNothing)
 	std::vector<FLinearColor> Out(In.size());
 	const FColorSpaceTransform Transform(FRandomValues(6).NextMatrix());
 	const FMemoryStats Before = FMemory::GetStats();
-	for (unsigned Path = 0; Path <= static_cast<unsigned>(ESimdPath::AVX512); ++Path)
+	for (const ESimdPath Path : AllPaths)
 	{
-		Color::SetSimdPath(static_cast<ESimdPath>(Path));
+		Color::SetSimdPath(Path);
 		Transform.Apply(In, Out);
 	}
 	const FMemoryStats After = FMemory::GetStats();

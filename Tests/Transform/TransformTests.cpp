@@ -54,7 +54,7 @@ double LargestWhiteDifference(const FColorSpace& A, const FColorSpace& B)
 // rounding per channel at the end.
 FLinearColor ReferenceApply(const TMatrix<double>& M, const FLinearColor& C)
 {
-	const double In[4] = {C.R, C.G, C.B, C.A};
+	const double In[4] = {double(C.R), double(C.G), double(C.B), double(C.A)};
 	float Out[4];
 	for (int J = 0; J < 4; ++J)
 	{
@@ -64,14 +64,6 @@ FLinearColor ReferenceApply(const TMatrix<double>& M, const FLinearColor& C)
 		Out[J] = static_cast<float>(Sum);
 	}
 	return FLinearColor(Out[0], Out[1], Out[2], Out[3]);
-}
-
-void ExpectColorBits(const FLinearColor& Expected, const FLinearColor& Actual)
-{
-	EXPECT_FLOAT_BITS(Expected.R, Actual.R);
-	EXPECT_FLOAT_BITS(Expected.G, Actual.G);
-	EXPECT_FLOAT_BITS(Expected.B, Actual.B);
-	EXPECT_FLOAT_BITS(Expected.A, Actual.A);
 }
 
 void ExpectColorNear(const FLinearColor& Expected, const FLinearColor& Actual, double Tolerance)
@@ -119,8 +111,9 @@ TEST(ColorSpaceTransform, SRGBToAcesAP1WithoutAdaptation)
 TEST(ColorSpaceTransform, DefaultMethodIsBradford)
 {
 	const FColorSpace Source(EColorSpace::SRGB), Target(EColorSpace::AcesAP1);
-	VeskTest::ExpectMatrixBits(FColorSpaceTransform(Source, Target, EChromaticAdaptationMethod::Bradford).GetMatrix(),
-	                           FColorSpaceTransform(Source, Target).GetMatrix());
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(
+	    FColorSpaceTransform(Source, Target, EChromaticAdaptationMethod::Bradford).GetMatrix(),
+	    FColorSpaceTransform(Source, Target).GetMatrix());
 }
 
 TEST(ColorSpaceTransform, SameWhiteGivesUnadaptedProductForEveryMethod)
@@ -137,8 +130,8 @@ TEST(ColorSpaceTransform, SameWhiteGivesUnadaptedProductForEveryMethod)
 		{
 			SCOPED_TRACE(testing::Message()
 			             << "spaces " << int(Pair[0]) << " -> " << int(Pair[1]) << ", method " << int(Method));
-			VeskTest::ExpectMatrixBits(Unadapted(Source, Target),
-			                           FColorSpaceTransform(Source, Target, Method).GetMatrix());
+			VeskTest::ExpectMatrixBitsEqualAnyNaN(Unadapted(Source, Target),
+			                                      FColorSpaceTransform(Source, Target, Method).GetMatrix());
 		}
 	}
 }
@@ -151,8 +144,9 @@ TEST(ColorSpaceTransform, AdaptationSitsBetweenTheSpacesAssociatedFromTheLeft)
 	{
 		const TMatrix<double> Adaptation =
 		    FColorSpaceTransform::CalcChromaticAdaptionMatrix(DerivedWhite(Source), DerivedWhite(Target), Method);
-		VeskTest::ExpectMatrixBits(Multiply(Multiply(Source.GetRgbToXYZ(), Adaptation), Target.GetXYZToRgb()),
-		                           FColorSpaceTransform(Source, Target, Method).GetMatrix());
+		VeskTest::ExpectMatrixBitsEqualAnyNaN(
+		    Multiply(Multiply(Source.GetRgbToXYZ(), Adaptation), Target.GetXYZToRgb()),
+		    FColorSpaceTransform(Source, Target, Method).GetMatrix());
 	}
 }
 
@@ -183,12 +177,13 @@ TEST(ColorSpaceTransform, WhitesWithinOneEMinusSevenSkipAdaptation)
 	ASSERT_LT(LargestWhiteDifference(Source, Near), 1e-7);
 	ASSERT_GT(LargestWhiteDifference(Source, Far), 1e-7);
 
-	VeskTest::ExpectMatrixBits(Unadapted(Source, Near), FColorSpaceTransform(Source, Near).GetMatrix());
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(Unadapted(Source, Near), FColorSpaceTransform(Source, Near).GetMatrix());
 
 	const TMatrix<double> Adapted = FColorSpaceTransform(Source, Far).GetMatrix();
 	const TMatrix<double> Adaptation = FColorSpaceTransform::CalcChromaticAdaptionMatrix(
 	    DerivedWhite(Source), DerivedWhite(Far), EChromaticAdaptationMethod::Bradford);
-	VeskTest::ExpectMatrixBits(Multiply(Multiply(Source.GetRgbToXYZ(), Adaptation), Far.GetXYZToRgb()), Adapted);
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(Multiply(Multiply(Source.GetRgbToXYZ(), Adaptation), Far.GetXYZToRgb()),
+	                                      Adapted);
 	const TMatrix<double> Plain = Unadapted(Source, Far);
 	bool bAnyDifferent = false;
 	for (int I = 0; I < 3; ++I)
@@ -205,7 +200,7 @@ TEST(ColorSpaceTransform, FromMatrixKeepsEveryElement)
 			M.M[I][J] = (I * 4 + J) - 7.25;
 	M.M[1][2] = std::numeric_limits<double>::quiet_NaN();
 	M.M[2][1] = -0.0;
-	VeskTest::ExpectMatrixBits(M, FColorSpaceTransform(M).GetMatrix());
+	VeskTest::ExpectMatrixBitsEqualAnyNaN(M, FColorSpaceTransform(M).GetMatrix());
 }
 
 TEST(ColorSpaceTransform, ApplySumsInRowOrderAndRoundsOnce)
@@ -247,7 +242,7 @@ TEST(ColorSpaceTransform, ApplySumsInRowOrderAndRoundsOnce)
 			for (double& Value : Row)
 				Value = Element(Random);
 		const FLinearColor Color(Channel(Random), Channel(Random), Channel(Random), Channel(Random));
-		ExpectColorBits(ReferenceApply(M, Color), FColorSpaceTransform(M).Apply(Color));
+		VeskTest::ExpectColorBitsEqualAnyNaN(ReferenceApply(M, Color), FColorSpaceTransform(M).Apply(Color));
 		if (testing::Test::HasFailure())
 			break;
 	}
@@ -262,7 +257,7 @@ TEST(ColorSpaceTransform, IdentityKeepsColorsUnclamped)
 	    {1e-40f, -3e38f, 0.1f, 2.0f},  // a subnormal and a large negative
 	};
 	for (const FLinearColor& Color : Colors)
-		ExpectColorBits(Color, Identity.Apply(Color));
+		VeskTest::ExpectColorBitsEqualAnyNaN(Color, Identity.Apply(Color));
 
 	// Same value, not same bits, for a negative zero: the +0 products of the
 	// other rows are added to it.
@@ -273,11 +268,13 @@ TEST(ColorSpaceTransform, AlphaIsTheFourthComponent)
 {
 	TMatrix<double> Half = TMatrix<double>::Identity;
 	Half.M[3][3] = 0.5;
-	ExpectColorBits({0.2f, 0.4f, 0.6f, 0.4f}, FColorSpaceTransform(Half).Apply({0.2f, 0.4f, 0.6f, 0.8f}));
+	VeskTest::ExpectColorBitsEqualAnyNaN({0.2f, 0.4f, 0.6f, 0.4f},
+	                                     FColorSpaceTransform(Half).Apply({0.2f, 0.4f, 0.6f, 0.8f}));
 
 	TMatrix<double> AlphaIntoRed = TMatrix<double>::Identity;
 	AlphaIntoRed.M[3][0] = 1.0;
-	ExpectColorBits({1.25f, 0.5f, 0.0f, 0.75f}, FColorSpaceTransform(AlphaIntoRed).Apply({0.5f, 0.5f, 0.0f, 0.75f}));
+	VeskTest::ExpectColorBitsEqualAnyNaN({1.25f, 0.5f, 0.0f, 0.75f},
+	                                     FColorSpaceTransform(AlphaIntoRed).Apply({0.5f, 0.5f, 0.0f, 0.75f}));
 
 	// A real color space transform leaves alpha as it is.
 	const FColorSpaceTransform ToRec2020{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::Rec2020)};

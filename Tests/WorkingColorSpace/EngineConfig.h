@@ -5,7 +5,7 @@
 
 #include "ColorSpace.h"
 #include "Config/ConfigCache.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 namespace VeskTest
@@ -65,7 +65,7 @@ public:
 	/// Writes new content to the same file (the cache is not told).
 	void Rewrite(const std::string& Text) { Dir.Write("DefaultEngine.ini", Text); }
 
-	FScratchDir Dir;
+	FScratchFolder Dir;
 	std::string Path;
 };
 

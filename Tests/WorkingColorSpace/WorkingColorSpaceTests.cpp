@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkingFromConfig, testing::ValuesIn(ConfigCases
 TEST(WorkingColorSpace, MissingFileLeavesSRGBWithoutReport)
 {
 	FAssertionRecorder Recorder;
-	VeskTest::FScratchDir Dir;
+	VeskTest::FScratchFolder Dir;
 	InitializeConfigSystem(Dir.PathOf("NoSuchEngine.ini"));
 	ExpectStillSRGB(FColorSpace::GetWorking());
 	EXPECT_EQ(GConfig->GetReadCount(), 4u);

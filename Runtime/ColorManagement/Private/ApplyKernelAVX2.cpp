@@ -1,11 +1,14 @@
 // AVX2 kernel: one color per 256-bit register of doubles. Each color is
 // widened into the ring (WidenedRing.h), then each channel is broadcast from
-// it across a register and multiplies a whole matrix row.
+// it across a register and multiplies a whole matrix row (WidenedMultiply.h).
 #include "ApplyKernels.h"
 #include "WidenedRing.h"
 
 #if VESK_COLOR_X86_KERNELS
 #	include <immintrin.h>
+
+#	define VESK_WIDENED_MULTIPLY_TARGET "avx2"
+#	include "WidenedMultiply.h"
 
 namespace Vesk::Color::Private
 {
@@ -17,18 +20,6 @@ __attribute__((target("avx2"), always_inline)) inline void Widen(FWidenedRing& R
 {
 	// cvtps2pd widens exactly, as static_cast<double> does.
 	_mm256_store_pd(Ring.At(Index), _mm256_cvtps_pd(_mm_loadu_ps(Src + 4 * Index)));
-}
-
-__attribute__((target("avx2"), always_inline)) inline void Multiply(const double* Color, const __m256d (&Rows)[4],
-                                                                    float* Dst)
-{
-	// Separate multiply and add, in row order: ((R*M0 + G*M1) + B*M2) + A*M3;
-	// cvtpd2ps rounds to nearest under the default MXCSR, as static_cast<float>.
-	__m256d Sum = _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]),
-	                            _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
-	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
-	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
-	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
 }
 }  // namespace
 

@@ -1,9 +1,9 @@
 // AVX-512 kernel (F and VL). Colors are widened two per 512-bit conversion
 // into the ring (WidenedRing.h); each product then takes its channels from
 // the ring as embedded broadcast operands of 256-bit multiplies, one color per
-// register. On processors that split 512-bit arithmetic into two 256-bit
-// halves this beats two colors per 512-bit register, which needs a shuffle
-// per channel.
+// register (WidenedMultiply.h). On processors that split 512-bit arithmetic
+// into two 256-bit halves this beats two colors per 512-bit register, which
+// needs a shuffle per channel.
 #include "ApplyKernels.h"
 #include "WidenedRing.h"
 
@@ -16,6 +16,9 @@
 #		pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #	endif
 #	include <immintrin.h>
+
+#	define VESK_WIDENED_MULTIPLY_TARGET "avx512f,avx512vl"
+#	include "WidenedMultiply.h"
 
 namespace Vesk::Color::Private
 {
@@ -34,19 +37,6 @@ __attribute__((target("avx512f,avx512vl"), always_inline)) inline void Widen(FWi
 		_mm256_store_pd(Ring.At(Next), _mm256_cvtps_pd(_mm_loadu_ps(Src + 4 * Next)));
 		++Next;
 	}
-}
-
-// One widened color times the rows, each channel an embedded broadcast
-// operand; separate multiply and add, in row order:
-// ((R*M0 + G*M1) + B*M2) + A*M3, rounded to single precision once.
-__attribute__((target("avx512f,avx512vl"), always_inline)) inline void Multiply(const double* Color,
-                                                                                const __m256d (&Rows)[4], float* Dst)
-{
-	__m256d Sum = _mm256_add_pd(_mm256_mul_pd(_mm256_broadcast_sd(Color + 0), Rows[0]),
-	                            _mm256_mul_pd(_mm256_broadcast_sd(Color + 1), Rows[1]));
-	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 2), Rows[2]));
-	Sum = _mm256_add_pd(Sum, _mm256_mul_pd(_mm256_broadcast_sd(Color + 3), Rows[3]));
-	_mm_storeu_ps(Dst, _mm256_cvtpd_ps(Sum));
 }
 }  // namespace
 

@@ -18,9 +18,6 @@ namespace
 using Math::TMatrix;
 using Math::TVector2;
 
-// sRGB / BT.709 primaries with the D65 white.
-constexpr double SRGBReference[8] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290};
-
 bool ChromaticitiesEqual(const FColorSpaceChromaticities& A, const FColorSpaceChromaticities& B, double Tolerance)
 {
 	// Order: red x, red y, green x, ..., white y; false at the first miss.
@@ -34,14 +31,10 @@ bool ChromaticitiesEqual(const FColorSpaceChromaticities& A, const FColorSpaceCh
 	return true;
 }
 
+// The reference is the sRGB row of the gamut table (BT.709 primaries, D65).
 bool PassesSRGBTest(const FColorSpaceChromaticities& C)
 {
-	FColorSpaceChromaticities Reference;
-	for (int Index = 0; Index < 4; ++Index)
-	{
-		Reference[Index] = {SRGBReference[2 * Index], SRGBReference[2 * Index + 1]};
-	}
-	return ChromaticitiesEqual(C, Reference, 1.e-7);
+	return ChromaticitiesEqual(C, FColorSpace::MakeChromaticities(EColorSpace::SRGB), 1.e-7);
 }
 }  // namespace
 
@@ -78,11 +71,8 @@ FColorSpaceChromaticities FColorSpace::MakeChromaticities(EColorSpace ColorSpace
 	const unsigned Value = static_cast<uint8>(ColorSpaceType);
 	if (Value >= static_cast<unsigned>(EColorSpace::Max))
 	{
-		if (FDebug::CheckVerifyFailedImpl("!\"Enclosing block should never be called\"", __FILE__, __LINE__,
-		                                  VESK_RETURN_ADDRESS(), u""))
-		{
-			VESK_DEBUG_BREAK();
-		}
+		ReportAndBreakIfAsked("!\"Enclosing block should never be called\"", __FILE__, __LINE__, VESK_RETURN_ADDRESS(),
+		                      u"");
 		return Result;
 	}
 	if (ColorSpaceType == EColorSpace::None)

@@ -8,8 +8,8 @@ namespace Vesk::Color
 FLinearColor FColorSpace::MakeFromColorTemperature(float Temperature) const
 {
 	// The chromaticity is computed in single precision, every operation
-	// rounded to float in the order written: these exact bits are what callers
-	// have always got, so no operation may be widened, fused or reordered.
+	// rounded to float in the order written: these exact bits are part of the
+	// contract, so no operation may be widened, fused or reordered.
 
 	// Clamp to the approximation's range [1000, 15000] K, upper bound first;
 	// a NaN fails the first comparison and becomes 15000.

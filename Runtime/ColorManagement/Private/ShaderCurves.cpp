@@ -20,6 +20,8 @@ namespace Vesk::Color::Private
 namespace
 {
 
+using namespace TransferCurveConstants;
+
 constexpr FShaderConstant SRGBEncodeConstants[] = {
     {"LinearLimit", SRGBLinearLimit}, {"Slope", SRGBSlope}, {"InvGamma", SRGBInvGamma}, {"Scale", SRGBScale},
     {"Offset", SRGBOffset},
@@ -161,12 +163,18 @@ return r;
 )";
 
 constexpr FShaderConstant SonySLog1Constants[] = {
-    {"Reflectance", SLog1Reflectance}, {"Black", SLog1Black},     {"Slope", SLog1Slope},
-    {"Offset", SLog1Offset},           {"Offset2", SLog1Offset2}, {"LegalScale", SLog1LegalScale},
-    {"LegalBlack", SLog1LegalBlack},   {"TenBit", SLog1TenBit},   {"InvTenBit", SLog1InvTenBit},
+    {"WhiteReflectance", SLog1WhiteReflectance},
+    {"Black", SLog1Black},
+    {"Slope", SLog1Slope},
+    {"LogOffset", SLog1LogOffset},
+    {"SignalOffset", SLog1SignalOffset},
+    {"LegalScale", SLog1LegalScale},
+    {"LegalBlack", SLog1LegalBlack},
+    {"TenBit", SLog1TenBit},
+    {"InvTenBit", SLog1InvTenBit},
     {"CodeScale", SLog1CodeScale},
 };
-constexpr const char SonySLog1EncodeBody[] = R"($P t = x / Reflectance + Black;
+constexpr const char SonySLog1EncodeBody[] = R"($P t = x / WhiteReflectance + Black;
 if (t < 0.0)
 {
 	return $NaN;
@@ -175,22 +183,22 @@ if (t == 0.0)
 {
 	return $NegInf;
 }
-$P r = (($Log10(t) * Slope + Offset + Offset2) * LegalScale + LegalBlack) * TenBit / CodeScale;
+$P r = (($Log10(t) * Slope + LogOffset + SignalOffset) * LegalScale + LegalBlack) * TenBit / CodeScale;
 return r;
 )";
 constexpr const char SonySLog1DecodeBody[] =
-    R"($P r = (pow(10.0, ((x * CodeScale * InvTenBit - LegalBlack) / LegalScale - Offset - Offset2) / Slope) - Black) * Reflectance;
+    R"($P r = (pow(10.0, ((x * CodeScale * InvTenBit - LegalBlack) / LegalScale - LogOffset - SignalOffset) / Slope) - Black) * WhiteReflectance;
 return r;
 )";
 
 constexpr FShaderConstant SonySLog2Constants[] = {
-    {"Reflectance", SLog2Reflectance},
-    {"ReflectanceDivisor", SLog2ReflectanceDivisor},
+    {"ReflectanceGain", SLog2ReflectanceGain},
+    {"WhiteLegalScale", SLog2WhiteLegalScale},
     {"Black", SLog2Black},
     {"Slope", SLog2Slope},
     {"Offset", SLog2Offset},
     {"ToeSlope", SLog2ToeSlope},
-    {"ToeDivisor", SLog2ToeDivisor},
+    {"WhiteReflectance", SLog2WhiteReflectance},
     {"ToeOffset", SLog2ToeOffset},
     {"LegalScale", SLog2LegalScale},
     {"LegalBlack", SLog2LegalBlack},
@@ -199,19 +207,19 @@ constexpr FShaderConstant SonySLog2Constants[] = {
 };
 constexpr const char SonySLog2EncodeBody[] = R"(if (x >= 0.0)
 {
-	$P r = (($Log10(x * Reflectance / ReflectanceDivisor + Black) * Slope + Offset) * LegalScale + LegalBlack) / CodeScale;
+	$P r = (($Log10(x * ReflectanceGain / WhiteLegalScale + Black) * Slope + Offset) * LegalScale + LegalBlack) / CodeScale;
 	return r;
 }
-$P r = ((x * ToeSlope / ToeDivisor + ToeOffset) * LegalScale + LegalBlack) / CodeScale;
+$P r = ((x * ToeSlope / WhiteReflectance + ToeOffset) * LegalScale + LegalBlack) / CodeScale;
 return r;
 )";
 constexpr const char SonySLog2DecodeBody[] = R"($P t = (x * CodeScale - LegalBlack) / LegalScale;
 if (x >= EncodedJoint)
 {
-	$P r = (pow(10.0, (t - Offset) / Slope) - Black) * ReflectanceDivisor / Reflectance;
+	$P r = (pow(10.0, (t - Offset) / Slope) - Black) * WhiteLegalScale / ReflectanceGain;
 	return r;
 }
-$P r = (t - ToeOffset) * ToeDivisor / ToeSlope;
+$P r = (t - ToeOffset) * WhiteReflectance / ToeSlope;
 return r;
 )";
 

@@ -12,10 +12,7 @@ namespace Vesk::Color::Private
 /// report asks for it. The caller then returns without touching Out.
 [[gnu::cold, gnu::noinline]] inline void ReportSpanLengthMismatch(const char* File, int32 Line, void* ProgramCounter)
 {
-	if (FDebug::CheckVerifyFailedImpl("In.size() == Out.size()", File, Line, ProgramCounter, u""))
-	{
-		VESK_DEBUG_BREAK();
-	}
+	ReportAndBreakIfAsked("In.size() == Out.size()", File, Line, ProgramCounter, u"");
 }
 
 }  // namespace Vesk::Color::Private

@@ -1,10 +1,60 @@
-// The transfer curves' constants, each a float literal with its derivation
-// beside it; shared by the curves and the shader generator.
+// The numbers of the transfer curves, as data, once. TransferCurves.cpp
+// holds the formulas that use them; anything else that must reproduce a
+// curve (a generated shader, a test) reads the same literals from here.
+//
+// Every constant is a float literal, derived ones (reciprocals, black
+// offsets, thresholds) included, so nothing is computed at start-up and no
+// compiler or platform can round a derived constant differently. Where a
+// constant is derived, the comment beside it gives the derivation and the
+// precision it was evaluated in.
 #pragma once
 
-namespace Vesk::Color::Private
+namespace Vesk::Color::Private::TransferCurveConstants
 {
 
+/// The float nearest ln 10: a base-10 logarithm is logf divided by this.
+inline constexpr float Ln10 = 2.3025851f;
+
+// sRGB (IEC 61966-2-1). The linear limit is 0.04045 / 12.92 rounded to
+// float, not the shorter 0.0031308, so that both thresholds name the same
+// joint.
+inline constexpr float SRGBLinearLimit = 0.003130805f;
+inline constexpr float SRGBEncodedLimit = 0.04045f;
+inline constexpr float SRGBSlope = 12.92f;
+inline constexpr float SRGBInvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
+inline constexpr float SRGBGamma = 2.4f;
+inline constexpr float SRGBScale = 1.055f;
+inline constexpr float SRGBOffset = 0.055f;
+
+// SMPTE ST 2084 (PQ). m1, m2, c1, c2 and c3 are exact in float; their
+// rational forms are 2610/16384, 2523/4096*128, 3424/4096, 2413/4096*32 and
+// 2392/4096*32. The linear side is nits, normalised by the standard's peak.
+inline constexpr float PQPeakNits = 10000.0f;
+inline constexpr float PQM1 = 0.1593017578125f;
+inline constexpr float PQM2 = 78.84375f;
+inline constexpr float PQC1 = 0.8359375f;
+inline constexpr float PQC2 = 18.8515625f;
+inline constexpr float PQC3 = 18.6875f;
+inline constexpr float PQInvM1 = 6.277395f;     // 1 / m1 rounded to float
+inline constexpr float PQInvM2 = 0.012683313f;  // 1 / m2 rounded to float
+
+// Pure power 2.2. The encode exponent is 1 divided by the float 2.2 in
+// single precision (1 / 2.2 rounded from double would be 0.45454547).
+inline constexpr float Gamma22InvExponent = 0.45454544f;
+inline constexpr float Gamma22Exponent = 2.2f;
+
+// ITU-R BT.1886 for black 0 and white 1 (gain 1, black offset 0).
+inline constexpr float BT1886InvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
+inline constexpr float BT1886Gamma = 2.4f;
+inline constexpr float BT1886Black = 0.0f;
+
+// Pure power 2.6 (the DCI cinema gamma).
+inline constexpr float Gamma26InvExponent = 0.3846154f;  // 1 / 2.6 rounded to float
+inline constexpr float Gamma26Exponent = 2.6f;
+
+/// The numbers of a code-value log: a logarithm of Linear * Gain + Offset,
+/// CodesPerDecade codes per decade above WhiteCode, normalised by CodeScale.
+/// Gain is 1 - Offset, so Gain * 1 + Offset is exactly 1 in float.
 struct FCodeLog
 {
 	float Gain;
@@ -14,55 +64,70 @@ struct FCodeLog
 	float CodeScale;
 };
 
-inline constexpr float Ln10 = 2.3025851f;
-inline constexpr float SRGBLinearLimit = 0.003130805f;
-inline constexpr float SRGBEncodedLimit = 0.04045f;
-inline constexpr float SRGBSlope = 12.92f;
-inline constexpr float SRGBInvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-inline constexpr float SRGBGamma = 2.4f;
-inline constexpr float SRGBScale = 1.055f;
-inline constexpr float SRGBOffset = 0.055f;
-inline constexpr float PQPeakNits = 10000.0f;
-inline constexpr float PQM1 = 0.1593017578125f;
-inline constexpr float PQM2 = 78.84375f;
-inline constexpr float PQC1 = 0.8359375f;
-inline constexpr float PQC2 = 18.8515625f;
-inline constexpr float PQC3 = 18.6875f;
-inline constexpr float PQInvM1 = 6.277395f;     // 1 / m1 rounded to float
-inline constexpr float PQInvM2 = 0.012683313f;  // 1 / m2 rounded to float
-inline constexpr float Gamma22InvExponent = 0.45454544f;
-inline constexpr float Gamma22Exponent = 2.2f;
-inline constexpr float BT1886InvGamma = 0.41666666f;  // 1 / 2.4 rounded to float
-inline constexpr float BT1886Gamma = 2.4f;
-inline constexpr float BT1886Black = 0.0f;
-inline constexpr float Gamma26InvExponent = 0.3846154f;  // 1 / 2.6 rounded to float
-inline constexpr float Gamma26Exponent = 2.6f;
+// Cineon 10-bit printing density: black at code 95, white at code 685, 300
+// codes per decade. The black offset is 10^((95 - 685) / 300) evaluated in
+// single precision (the correctly rounded value would be 0.010797752).
+inline constexpr FCodeLog Cineon = {
+    /* Gain */ 0.98920226f,
+    /* Offset */ 0.010797751f,
+    /* CodesPerDecade */ 300.0f,
+    /* WhiteCode */ 685.0f,
+    /* CodeScale */ 1023.0f,
+};
+
+// REDlog: 511 codes per decade, white at code 1023. The black offset is
+// 10^(-1023 / 511).
+inline constexpr FCodeLog RedLog = {
+    /* Gain */ 0.99004495f,
+    /* Offset */ 0.009955041f,
+    /* CodesPerDecade */ 511.0f,
+    /* WhiteCode */ 1023.0f,
+    /* CodeScale */ 1023.0f,
+};
+
+// RED Log3G10, named after the published a, b, c and g; b is the float of
+// the published 155.975327.
 inline constexpr float Log3G10A = 0.224282f;
 inline constexpr float Log3G10B = 155.97533f;
 inline constexpr float Log3G10C = 0.01f;
 inline constexpr float Log3G10G = 15.1927f;
-inline constexpr float SLog1Reflectance = 0.9f;
+
+// Sony S-Log (the first version). Scene linear is divided by the
+// reflectance of the white card to give reflectance; 0.616596 and 0.03 are
+// two offsets, applied one after the other. Legal-range codes are v * 219 +
+// 16 in 8-bit units, times 4 for 10-bit.
+inline constexpr float SLog1WhiteReflectance = 0.9f;
 inline constexpr float SLog1Black = 0.037584f;
 inline constexpr float SLog1Slope = 0.432699f;
-inline constexpr float SLog1Offset = 0.616596f;
-inline constexpr float SLog1Offset2 = 0.03f;
+inline constexpr float SLog1LogOffset = 0.616596f;
+inline constexpr float SLog1SignalOffset = 0.03f;
 inline constexpr float SLog1LegalScale = 219.0f;
 inline constexpr float SLog1LegalBlack = 16.0f;
 inline constexpr float SLog1TenBit = 4.0f;
 inline constexpr float SLog1InvTenBit = 0.25f;
 inline constexpr float SLog1CodeScale = 1023.0f;
-inline constexpr float SLog2Reflectance = 155.0f;
-inline constexpr float SLog2ReflectanceDivisor = 197.1f;
+
+// Sony S-Log2. The log segment takes x * 155 / 197.1: reflectance (x / 0.9)
+// scaled by 155 / 219, with 197.1 = 0.9 * 219 as one literal. 0.646596 is
+// one constant (0.616596 + 0.03 in float would be 0.64659595). The toe is
+// linear in reflectance (x / 0.9) with slope 775 / 219; its offset is the log
+// segment at 0 before scaling. The encoded joint is (toe offset * 876 + 64)
+// / 1023 in single precision (double would give 0.08825129).
+inline constexpr float SLog2ReflectanceGain = 155.0f;
+inline constexpr float SLog2WhiteLegalScale = 197.1f;  // 0.9 * 219
 inline constexpr float SLog2Black = 0.037584f;
 inline constexpr float SLog2Slope = 0.432699f;
 inline constexpr float SLog2Offset = 0.646596f;
-inline constexpr float SLog2ToeSlope = 3.5388129f;
-inline constexpr float SLog2ToeDivisor = 0.9f;
+inline constexpr float SLog2ToeSlope = 3.5388129f;  // 775 / 219
+inline constexpr float SLog2WhiteReflectance = 0.9f;
 inline constexpr float SLog2ToeOffset = 0.030001223f;
 inline constexpr float SLog2LegalScale = 876.0f;
 inline constexpr float SLog2LegalBlack = 64.0f;
 inline constexpr float SLog2CodeScale = 1023.0f;
 inline constexpr float SLog2EncodedJoint = 0.088251285f;
+
+// Sony S-Log3. 0.19 is the float nearest 0.19 (0.18 + 0.01 in float would
+// be 0.19000001); 76.2103 is the toe's rise in codes from 95 to the joint.
 inline constexpr float SLog3LinearJoint = 0.01125f;
 inline constexpr float SLog3EncodedJoint = 0.16736099f;  // (76.2103 + 95) / 1023
 inline constexpr float SLog3Offset = 0.01f;
@@ -72,6 +137,10 @@ inline constexpr float SLog3MidGreyCode = 420.0f;
 inline constexpr float SLog3ToeRise = 76.2103f;
 inline constexpr float SLog3BlackCode = 95.0f;
 inline constexpr float SLog3CodeScale = 1023.0f;
+
+// ARRI LogC3, exposure index 800, named after the published cut, a to f. a
+// is the published decimal 5.555556, not 50 / 9 (which would round to
+// 5.5555553).
 inline constexpr float LogC3Cut = 0.010591f;
 inline constexpr float LogC3A = 5.555556f;
 inline constexpr float LogC3B = 0.052272f;
@@ -80,13 +149,21 @@ inline constexpr float LogC3D = 0.385537f;
 inline constexpr float LogC3E = 5.367655f;
 inline constexpr float LogC3F = 0.092809f;
 inline constexpr float LogC3EncodedCut = 0.14965783f;  // e * cut + f
+
+// Canon Log. The negative gain is the gain negated, as its own literal, for
+// the mirrored half.
 inline constexpr float CanonLogGain = 10.1596f;
 inline constexpr float CanonLogNegativeGain = -10.1596f;
 inline constexpr float CanonLogSlope = 0.529136f;
 inline constexpr float CanonLogBlack = 0.0730597f;
+
+// GoPro Protune: a logarithm to base 113 of x * 112 + 1.
 inline constexpr float ProtuneGain = 112.0f;
 inline constexpr float ProtuneBase = 113.0f;
 inline constexpr float ProtuneLnBase = 4.727388f;  // the float nearest ln 113
+
+// Panasonic V-Log, named after the published cut, b, c and d; the toe is
+// 5.6 * x + 0.125.
 inline constexpr float VLogLinearJoint = 0.01f;
 inline constexpr float VLogEncodedJoint = 0.181f;
 inline constexpr float VLogToeSlope = 5.6f;
@@ -95,20 +172,4 @@ inline constexpr float VLogB = 0.00873f;
 inline constexpr float VLogC = 0.241514f;
 inline constexpr float VLogD = 0.598206f;
 
-inline constexpr FCodeLog Cineon = {
-    /* Gain */ 0.98920226f,
-    /* Offset */ 0.010797751f,
-    /* CodesPerDecade */ 300.0f,
-    /* WhiteCode */ 685.0f,
-    /* CodeScale */ 1023.0f,
-};
-
-inline constexpr FCodeLog RedLog = {
-    /* Gain */ 0.99004495f,
-    /* Offset */ 0.009955041f,
-    /* CodesPerDecade */ 511.0f,
-    /* WhiteCode */ 1023.0f,
-    /* CodeScale */ 1023.0f,
-};
-
-}  // namespace Vesk::Color::Private
+}  // namespace Vesk::Color::Private::TransferCurveConstants

@@ -12,28 +12,27 @@
 //   ln 10 (a log10 routine would round differently);
 // - every constant is a float literal, derived ones (reciprocals, black
 //   offsets, thresholds) included, so nothing is computed at start-up and no
-//   compiler or platform can round a derived constant differently;
+//   compiler or platform can round a derived constant differently; the
+//   literals and their derivations are in TransferCurveConstants.h;
 // - a branch is an ordered comparison, so NaN fails it and takes the branch
 //   after "otherwise";
 // - no curve limits its argument or result except the two replacements by 0
 //   in the ST 2084 and BT.1886 decodes. Outside a curve's domain the result
 //   is whatever logf and powf give (NaN, -inf, +inf).
 #include "TransferCurves.h"
-#include "TransferCurveConstants.h"
 
 #include <math.h>
 
-#include <cstring>
-
-#include <utility>
+#include "TransferCurveConstants.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color::Private
 {
 
+using namespace TransferCurveConstants;
+
 namespace
 {
-/// The float nearest ln 10.
-
 float Log10(float Value) { return logf(Value) / Ln10; }
 }  // namespace
 
@@ -42,9 +41,7 @@ float IdentityCurve(float Value) { return Value; }
 /*
  * sRGB (IEC 61966-2-1). Linear [0, 1] to encoded [0, 1]: a linear segment at
  * the bottom, a 1/2.4 power above. Values below 0 stay on the linear segment
- * in both directions (-1 encodes to -12.92); NaN gives NaN.
- * The linear limit is 0.04045 / 12.92 rounded to float, not the shorter
- * 0.0031308, so that both thresholds name the same joint. Because
+ * in both directions (-1 encodes to -12.92); NaN gives NaN. Because
  * 1.055 - 0.055 rounds in float, 1 encodes to 0.99999994; 1 decodes to 1.
  */
 float SRGBEncode(float Linear)
@@ -73,8 +70,6 @@ float SRGBDecode(float Encoded)
  * (except one so small that x / 10000 underflows to -0, which encodes like
  * 0), +inf encodes to NaN (inf / inf), and the decode's denominator reaches
  * 0 near y = 1.99205, giving +inf and beyond that NaN. NaN gives NaN.
- * m1, m2, c1, c2 and c3 are exact in float; their rational forms are
- * 2610/16384, 2523/4096*128, 3424/4096, 2413/4096*32 and 2392/4096*32.
  */
 float ST2084Encode(float Nits)
 {
@@ -96,8 +91,7 @@ float ST2084Decode(float Encoded)
 /*
  * Pure power 2.2. Linear [0, 1] to encoded [0, 1]; 0 and 1 map to
  * themselves. A negative argument gives NaN (powf of a negative base), NaN
- * gives NaN. The encode exponent is 1 divided by the float 2.2 in single
- * precision (1 / 2.2 rounded from double would be 0.45454547).
+ * gives NaN.
  */
 float Gamma22Encode(float Linear) { return powf(Linear, Gamma22InvExponent); }
 
@@ -157,8 +151,6 @@ float CodeLogDecode(float Encoded, const FCodeLog& Curve)
  * Cineon 10-bit printing density. Black at code 95, white at code 685, 300
  * codes per decade. Linear 1 encodes to exactly 685 / 1023, linear 0 to
  * 95 / 1023 within rounding; encoded 0 decodes to about -0.00565.
- * The black offset is 10^((95 - 685) / 300) evaluated in single precision
- * (the correctly rounded value would be 0.010797752).
  */
 float CineonEncode(float Linear) { return CodeLogEncode(Linear, Cineon); }
 
@@ -166,8 +158,7 @@ float CineonDecode(float Encoded) { return CodeLogDecode(Encoded, Cineon); }
 
 /*
  * REDlog. 511 codes per decade, white at code 1023, so linear 1 encodes to
- * exactly 1 and back; linear 0 encodes to 0 within rounding. The black
- * offset is 10^(-1023 / 511).
+ * exactly 1 and back; linear 0 encodes to 0 within rounding.
  */
 float RedLogEncode(float Linear) { return CodeLogEncode(Linear, RedLog); }
 
@@ -179,8 +170,7 @@ float RedLogDecode(float Encoded) { return CodeLogDecode(Encoded, RedLog); }
  * those points both directions are linear with gain 15.1927, so no finite
  * argument gives NaN. NaN gives NaN (it fails both tests and meets a scale
  * of 0, which keeps it NaN).
- * The scale s is a times the sign of the shifted argument (0 at 0); b is the
- * float of the published 155.975327.
+ * The scale s is a times the sign of the shifted argument (0 at 0).
  */
 float RedLog3G10Encode(float Linear)
 {
@@ -213,7 +203,7 @@ float RedLog3G10Decode(float Encoded)
  */
 float SonySLog1Encode(float Linear)
 {
-	return ((Log10(Linear / SLog1Reflectance + SLog1Black) * SLog1Slope + SLog1Offset + SLog1Offset2) *
+	return ((Log10(Linear / SLog1WhiteReflectance + SLog1Black) * SLog1Slope + SLog1LogOffset + SLog1SignalOffset) *
 	            SLog1LegalScale +
 	        SLog1LegalBlack) *
 	       SLog1TenBit / SLog1CodeScale;
@@ -221,11 +211,11 @@ float SonySLog1Encode(float Linear)
 
 float SonySLog1Decode(float Encoded)
 {
-	return (powf(10.0f, ((Encoded * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale - SLog1Offset -
-	                     SLog1Offset2) /
+	return (powf(10.0f, ((Encoded * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale -
+	                     SLog1LogOffset - SLog1SignalOffset) /
 	                        SLog1Slope) -
 	        SLog1Black) *
-	       SLog1Reflectance;
+	       SLog1WhiteReflectance;
 }
 
 /*
@@ -235,21 +225,17 @@ float SonySLog1Decode(float Encoded)
  * so both directions change segment at the same joint. Defined for every
  * finite argument (-0.5 encodes to about -1.5952505); NaN takes the toe and
  * gives NaN.
- * 197.1 is 0.9 * 219; 0.646596 is one constant (0.616596 + 0.03 in float
- * would be 0.64659595); the toe slope is 775 / 219; the toe offset is the
- * log segment at 0 before scaling; the threshold is (offset * 876 + 64) /
- * 1023 in single precision (double would give 0.08825129).
  */
 float SonySLog2Encode(float Linear)
 {
 	if (Linear >= 0.0f)
 	{
-		return ((Log10(Linear * SLog2Reflectance / SLog2ReflectanceDivisor + SLog2Black) * SLog2Slope + SLog2Offset) *
+		return ((Log10(Linear * SLog2ReflectanceGain / SLog2WhiteLegalScale + SLog2Black) * SLog2Slope + SLog2Offset) *
 		            SLog2LegalScale +
 		        SLog2LegalBlack) /
 		       SLog2CodeScale;
 	}
-	return ((Linear * SLog2ToeSlope / SLog2ToeDivisor + SLog2ToeOffset) * SLog2LegalScale + SLog2LegalBlack) /
+	return ((Linear * SLog2ToeSlope / SLog2WhiteReflectance + SLog2ToeOffset) * SLog2LegalScale + SLog2LegalBlack) /
 	       SLog2CodeScale;
 }
 
@@ -258,9 +244,9 @@ float SonySLog2Decode(float Encoded)
 	const float T = (Encoded * SLog2CodeScale - SLog2LegalBlack) / SLog2LegalScale;
 	if (Encoded >= SLog2EncodedJoint)
 	{
-		return (powf(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2ReflectanceDivisor / SLog2Reflectance;
+		return (powf(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2WhiteLegalScale / SLog2ReflectanceGain;
 	}
-	return (T - SLog2ToeOffset) * SLog2ToeDivisor / SLog2ToeSlope;
+	return (T - SLog2ToeOffset) * SLog2WhiteReflectance / SLog2ToeSlope;
 }
 
 /*
@@ -269,8 +255,6 @@ float SonySLog2Decode(float Encoded)
  * the joint itself takes the logarithm (about 0.167361). The decode tests
  * the encoded value against the joint's encoded value (the test is on y, not
  * on y * 1023). Defined for every finite argument; NaN gives NaN.
- * 0.19 is the float nearest 0.19 (0.18 + 0.01 in float would be
- * 0.19000001); 76.2103 is the toe's rise in codes from 95 to the joint.
  */
 float SonySLog3Encode(float Linear)
 {
@@ -296,8 +280,6 @@ float SonySLog3Decode(float Encoded)
  * level, not code values). A linear segment up to and including the cut and
  * a logarithm above it; both tests are strict, so x = cut and y = e * cut + f
  * take the linear segment. Defined for every finite argument; NaN gives NaN.
- * a is the published decimal 5.555556, not 50 / 9 (which would round to
- * 5.5555553).
  */
 float ArriLogC3Encode(float Linear)
 {
@@ -377,67 +359,8 @@ float PanasonicVLogDecode(float Encoded)
 	return powf(10.0f, (Encoded - VLogD) / VLogC) - VLogB;
 }
 
-/*
- * The span loops. Each is instantiated on one curve of TransferCurveTable, so
- * the call in the loop is a direct call that flatten inlines: no function
- * pointer or callable per element, and the same curve code, hence the same
- * bits, as the scalar forms. Nothing is vectorised across elements: powf and
- * logf stay the C library's scalar routines.
- */
-namespace
-{
-template <FTransferCurve Curve>
-[[gnu::flatten]] void CurveOverValues(const float* In, float* Out, std::size_t Count)
-{
-	if constexpr (Curve == &IdentityCurve)
-	{
-		// The identity moves bits: one block move, in place a no-op.
-		if (In != Out)
-		{
-			std::memmove(Out, In, Count * sizeof(float));
-		}
-		return;
-	}
-	for (std::size_t I = 0; I < Count; ++I)
-	{
-		Out[I] = Curve(In[I]);
-	}
-}
-
-template <FTransferCurve Curve>
-[[gnu::flatten]] void CurveOverColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
-{
-	if constexpr (Curve == &IdentityCurve)
-	{
-		if (In != Out)
-		{
-			std::memmove(Out, In, Count * sizeof(FLinearColor));
-		}
-		return;
-	}
-	for (std::size_t I = 0; I < Count; ++I)
-	{
-		// The whole color is read before any channel is written (in place).
-		const FLinearColor Color = In[I];
-		FLinearColor Result;
-		Result.R = Curve(Color.R);
-		Result.G = Curve(Color.G);
-		Result.B = Curve(Color.B);
-		Result.A = Color.A;
-		Out[I] = Result;
-	}
-}
-
-template <std::size_t... Index>
-constexpr std::array<FTransferSpanCurves, sizeof...(Index)> MakeTransferSpanTable(std::index_sequence<Index...>)
-{
-	return {
-	    {{&CurveOverValues<TransferCurveTable[Index].Encode>, &CurveOverValues<TransferCurveTable[Index].Decode>,
-	      &CurveOverColors<TransferCurveTable[Index].Encode>, &CurveOverColors<TransferCurveTable[Index].Decode>}...}};
-}
-}  // namespace
-
+// The span loops, instantiated here so that each curve inlines into its loop.
 constinit const std::array<FTransferSpanCurves, static_cast<unsigned>(EEncoding::Max)> TransferSpanTable =
-    MakeTransferSpanTable(std::make_index_sequence<static_cast<unsigned>(EEncoding::Max)>());
+    MakeTransferSpanTable();
 
 }  // namespace Vesk::Color::Private

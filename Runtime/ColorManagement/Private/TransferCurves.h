@@ -2,9 +2,6 @@
 // and the table that pairs them with EEncoding.
 #pragma once
 
-#include <array>
-#include <cstddef>
-
 #include "TransferFunctions.h"
 
 namespace Vesk::Color::Private
@@ -92,24 +89,5 @@ inline constexpr FTransferCurvePair TransferCurveTable[] = {
 
 static_assert(sizeof(TransferCurveTable) / sizeof(TransferCurveTable[0]) == static_cast<unsigned>(EEncoding::Max),
               "one row per EEncoding value");
-
-/// One curve over a run of values or colors, the curve inlined into the loop.
-/// In and Out are the same memory or do not overlap. Colors take the curve on
-/// R, then G, then B, with alpha copied bit for bit.
-using FValueSpanCurve = void (*)(const float* In, float* Out, std::size_t Count);
-using FColorSpanCurve = void (*)(const FLinearColor* In, FLinearColor* Out, std::size_t Count);
-
-/// The loops of one encoding, each built on the curve TransferCurveTable
-/// gives for that encoding and direction.
-struct FTransferSpanCurves
-{
-	FValueSpanCurve EncodeValues;
-	FValueSpanCurve DecodeValues;
-	FColorSpanCurve EncodeColors;
-	FColorSpanCurve DecodeColors;
-};
-
-/// Indexed like TransferCurveTable, and derived from it.
-extern const std::array<FTransferSpanCurves, static_cast<unsigned>(EEncoding::Max)> TransferSpanTable;
 
 }  // namespace Vesk::Color::Private

@@ -9,6 +9,7 @@
 #include "ModuleState.h"
 #include "SpanArguments.h"
 #include "TransferCurves.h"
+#include "TransferSpanCurves.h"
 
 namespace Vesk::Color
 {
@@ -29,10 +30,7 @@ constexpr unsigned LastValidEncoding = static_cast<unsigned>(EEncoding::Max) - 1
 /// numbers.
 [[gnu::noinline, gnu::cold]] void ReportInvalidEncoding(unsigned Value, void* ProgramCounter)
 {
-	if (FDebug::CheckVerifyFailedImpl("false", __FILE__, __LINE__, ProgramCounter, u""))
-	{
-		VESK_DEBUG_BREAK();
-	}
+	ReportAndBreakIfAsked("false", __FILE__, __LINE__, ProgramCounter, u"");
 	if (!Private::LogTransferFunctions.IsSuppressed(ELogVerbosity::Warning))
 	{
 		static constexpr Logging::Private::FStaticBasicLogRecord Record = {

@@ -22,11 +22,8 @@ namespace
 
 	if (!(GConfig != nullptr && GConfig->IsReadyForUse()))
 	{
-		if (FDebug::CheckVerifyFailedImpl("GConfig != nullptr && GConfig->IsReadyForUse()", __FILE__, __LINE__,
-		                                  VESK_RETURN_ADDRESS(), u""))
-		{
-			VESK_DEBUG_BREAK();
-		}
+		ReportAndBreakIfAsked("GConfig != nullptr && GConfig->IsReadyForUse()", __FILE__, __LINE__,
+		                      VESK_RETURN_ADDRESS(), u"");
 	}
 
 	// A cache that exists but is not ready is still read; with no cache at

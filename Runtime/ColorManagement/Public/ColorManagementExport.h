@@ -1,13 +1,7 @@
 // Export macro of the ColorManagement module: the library is built with
-// hidden visibility, so only what carries this macro is exported.
+// hidden visibility, so only what carries this macro is exported. ELF shared
+// objects (Linux) only: building and using the library see the same
+// attribute.
 #pragma once
 
-#if defined(_WIN32)
-#	if defined(VESK_COLORMANAGEMENT_BUILD)
-#		define VESK_COLORMANAGEMENT_API __declspec(dllexport)
-#	else
-#		define VESK_COLORMANAGEMENT_API __declspec(dllimport)
-#	endif
-#else
-#	define VESK_COLORMANAGEMENT_API __attribute__((visibility("default")))
-#endif
+#define VESK_COLORMANAGEMENT_API __attribute__((visibility("default")))

@@ -18,14 +18,14 @@ std::atomic<FAssertionHandler> GHandler{nullptr};
 bool DefaultAssertionHandler(const FAssertionReport& Report)
 {
 	std::fprintf(stderr, "Assertion failed: %s [File:%s] [Line: %d] ", Report.Expression, Report.File, Report.Line);
-	WriteTCharToStderr(Report.Message);
+	WriteUtf16ToStderr(Report.Message);
 	std::fputc('\n', stderr);
 	std::fflush(stderr);
 	return FDebug::IsDebuggerPresent();
 }
 }  // namespace
 
-void WriteTCharToStderr(const UTF16CHAR* Text)
+void WriteUtf16ToStderr(const UTF16CHAR* Text)
 {
 	if (Text == nullptr)
 	{
@@ -80,11 +80,7 @@ namespace Private
 {
 void CallUnboundTFunction(void* ProgramCounter)
 {
-	if (FDebug::CheckVerifyFailedImpl("Callable", __FILE__, __LINE__, ProgramCounter,
-	                                  u"Attempting to call an unbound TFunction!"))
-	{
-		VESK_DEBUG_BREAK();
-	}
+	ReportAndBreakIfAsked("Callable", __FILE__, __LINE__, ProgramCounter, u"Attempting to call an unbound TFunction!");
 	std::fputs("Fatal: Attempting to call an unbound TFunction!\n", stderr);
 	std::abort();
 }

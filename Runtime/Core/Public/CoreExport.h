@@ -3,19 +3,10 @@
 
 #include <cstdint>
 
-#if defined(_WIN32)
-#	define VESK_CORE_EXPORT_ATTR __declspec(dllexport)
-#	define VESK_CORE_IMPORT_ATTR __declspec(dllimport)
-#else
-#	define VESK_CORE_EXPORT_ATTR __attribute__((visibility("default")))
-#	define VESK_CORE_IMPORT_ATTR __attribute__((visibility("default")))
-#endif
-
-#if defined(VESK_CORE_BUILD)
-#	define VESK_CORE_API VESK_CORE_EXPORT_ATTR
-#else
-#	define VESK_CORE_API VESK_CORE_IMPORT_ATTR
-#endif
+// The library is built with hidden visibility, so only what carries this
+// macro is exported. ELF shared objects (Linux) only: building and using the
+// library see the same attribute.
+#define VESK_CORE_API __attribute__((visibility("default")))
 
 namespace Vesk
 {

@@ -40,9 +40,9 @@ struct FDebug
 	VESK_CORE_API static bool IsDebuggerPresent();
 };
 
-/// Writes a UTF-16 message to standard error as UTF-8 (ASCII as is, other
-/// code units as '?'); used by the default handlers.
-VESK_CORE_API void WriteTCharToStderr(const UTF16CHAR* Text);
+/// Writes a UTF-16 message to standard error, ASCII as is and every other
+/// code unit as '?'; used by the default handlers. Null writes nothing.
+VESK_CORE_API void WriteUtf16ToStderr(const UTF16CHAR* Text);
 
 }  // namespace Vesk
 
@@ -54,3 +54,20 @@ VESK_CORE_API void WriteTCharToStderr(const UTF16CHAR* Text);
 #	include <csignal>
 #	define VESK_DEBUG_BREAK() ::raise(SIGTRAP)
 #endif
+
+namespace Vesk
+{
+
+/// Reports a failed check (FDebug::CheckVerifyFailedImpl) and breaks into the
+/// debugger when the handler asks for it. Always inlined, so the break stops
+/// in the function that found the fault.
+[[gnu::always_inline]] inline void ReportAndBreakIfAsked(const char* Expression, const char* File, int32 Line,
+                                                         void* ProgramCounter, const UTF16CHAR* Message)
+{
+	if (FDebug::CheckVerifyFailedImpl(Expression, File, Line, ProgramCounter, Message))
+	{
+		VESK_DEBUG_BREAK();
+	}
+}
+
+}  // namespace Vesk

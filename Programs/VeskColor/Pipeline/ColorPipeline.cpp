@@ -1,0 +1,50 @@
+#include "Pipeline/ColorPipeline.h"
+
+#include <CLI/CLI.hpp>
+
+#include "Pipeline/WorkingSpace.h"
+#include "Support/ToolError.h"
+
+namespace Vesk::ColorTool
+{
+
+using namespace Vesk;
+
+void FTransformOptions::AddTo(CLI::App& Command)
+{
+	Command.add_option("--from", From, "source color space (a gamut name, or Working)")->capture_default_str();
+	Command.add_option("--to", To, "target color space (a gamut name, or Working); required");
+	Command.add_option("--adapt", Adapt, "chromatic adaptation between white points: None, Bradford, CAT02")
+	    ->capture_default_str();
+	AddConfigOption(Command, ConfigPath);
+}
+
+Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
+{
+	if (To.empty())
+	{
+		throw FToolError("--to is required");
+	}
+	const FSpaceName Source = ParseSpace(From, "--from");
+	const FSpaceName Target = ParseSpace(To, "--to");
+	const Color::EChromaticAdaptationMethod Method = ParseAdaptation(Adapt, "--adapt");
+	return Color::FColorSpaceTransform(MakeSpace(Source, ConfigPath), MakeSpace(Target, ConfigPath), Method);
+}
+
+void FPipelineOptions::AddTo(CLI::App& Command)
+{
+	FTransformOptions::AddTo(Command);
+	Command.add_option("--decode", DecodeName, "encoding of the input, decoded before the transform")
+	    ->capture_default_str();
+	Command.add_option("--encode", EncodeName, "encoding of the output, applied after the transform")
+	    ->capture_default_str();
+}
+
+FColorPipeline::FColorPipeline(const FPipelineOptions& Options)
+    : DecodeColor(Color::GetColorDecodeFunction(ParseEncoding(Options.DecodeName, "--decode"))),
+      EncodeColor(Color::GetColorEncodeFunction(ParseEncoding(Options.EncodeName, "--encode"))),
+      Transform(Options.MakeTransform())
+{
+}
+
+}  // namespace Vesk::ColorTool

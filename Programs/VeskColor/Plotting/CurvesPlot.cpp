@@ -1,0 +1,82 @@
+// All encode curves on one chart.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Pipeline/Names.h"
+#include "Plotting/Plots.h"
+#include "Plotting/SvgChart.h"
+#include "TransferFunctions.h"
+
+namespace Vesk::ColorTool
+{
+
+using namespace Vesk;
+
+namespace
+{
+
+constexpr int SampleCount = 1024;
+
+// Eight hues that stay apart on white, each used solid and then dashed.
+constexpr const char* Palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
+                                   "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+
+}  // namespace
+
+std::string MakeCurvesSvg(const FCurvesPlotOptions& Options)
+{
+	struct FCurve
+	{
+		std::string Label;
+		std::vector<FPoint> Points;
+	};
+	std::vector<FCurve> Curves;
+	double YMin = 0.0;
+	double YMax = 1.0;
+	for (const auto& Entry : GetEncodingNames())
+	{
+		if (Entry.Value == Color::EEncoding::None)
+		{
+			continue;
+		}
+		const bool bNits = Entry.Value == Color::EEncoding::ST2084;
+		const double Scale = bNits ? Options.PqNitsPerUnit : 1.0;
+		const TFunction<float(float)> Encode = Color::GetEncodeFunction(Entry.Value);
+		FCurve Curve;
+		Curve.Label = Entry.Name;
+		if (bNits)
+		{
+			char Text[64];
+			std::snprintf(Text, sizeof(Text), " (1.0 = %g nits)", Options.PqNitsPerUnit);
+			Curve.Label += Text;
+		}
+		for (int Index = 0; Index <= SampleCount; ++Index)
+		{
+			const double X = Options.LinearMax * Index / SampleCount;
+			const double Y = Encode(static_cast<float>(X * Scale));
+			Curve.Points.push_back({X, Y});
+			if (std::isfinite(Y))
+			{
+				YMin = std::min(YMin, Y);
+				YMax = std::max(YMax, Y);
+			}
+		}
+		Curves.push_back(std::move(Curve));
+	}
+
+	// Leave a little room above and below the highest and lowest curve.
+	const double Pad = 0.02 * (YMax - YMin);
+	FSvgChart Chart("Encode curves", {0.0, Options.LinearMax, "linear value"},
+	                {YMin < 0.0 ? YMin - Pad : 0.0, YMax + Pad, "encoded value"}, 640.0, 480.0);
+	for (std::size_t Index = 0; Index < Curves.size(); ++Index)
+	{
+		const std::size_t Hues = std::size(Palette);
+		const FStroke Stroke{Palette[Index % Hues], 1.6, Index < Hues ? std::string() : std::string("6,3")};
+		Chart.AddLine(Curves[Index].Points, Stroke);
+		Chart.AddLegendEntry(Curves[Index].Label, Stroke);
+	}
+	return Chart.Finish();
+}
+
+}  // namespace Vesk::ColorTool
