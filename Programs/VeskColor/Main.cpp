@@ -51,6 +51,7 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
+	AddShaderCommand(Program);
 	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
 	               "Run 'vesk-color COMMAND --help' for the options of a command.");
 

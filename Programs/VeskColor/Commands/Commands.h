@@ -18,5 +18,6 @@ void AddTemperatureCommand(CLI::App& Program);
 void AddWorkingCommand(CLI::App& Program);
 void AddLutCommand(CLI::App& Program);
 void AddPlotCommand(CLI::App& Program);  // plot curves, plot gamuts
+void AddShaderCommand(CLI::App& Program);
 
 }  // namespace Vesk::ColorTool
