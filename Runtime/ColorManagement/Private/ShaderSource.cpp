@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,15 @@ using Private::FShaderCurve;
 
 constexpr std::size_t MaxFunctionName = 64;
 constexpr std::string_view HelperPrefix = "VeskColor_";
+
+// An unsigned number in decimal. (Not std::to_string: its digit table is a
+// unique global symbol, which would keep the library from unloading.)
+std::string Decimal(unsigned Value)
+{
+	char Text[16];
+	std::snprintf(Text, sizeof(Text), "%u", Value);
+	return Text;
+}
 
 bool IsHlsl(EShaderLanguage Language) { return Language == EShaderLanguage::Hlsl; }
 
@@ -65,11 +73,12 @@ struct FDialect
 	}
 };
 
-// A float as a literal that reads back to the same bits: the shortest
-// decimal that does so, checked to survive a compiler that parses through
-// double first (nine digits otherwise), with a '.' or an exponent as GLSL
-// and HLSL require of a float literal, and HLSL's 'f' suffix. Non-finite
-// values have no literal: they are written by their bits.
+// A float as a literal that reads back to the same bits: an integer below
+// 2^24 as itself, anything else as the shortest decimal that reads back to
+// the value both when parsed directly and when parsed through double (as
+// some compilers do), with a '.' or an exponent as GLSL and HLSL require of
+// a float literal, and HLSL's 'f' suffix. Non-finite values have no
+// literal: they are written by their bits.
 std::string FloatLiteral(float Value, const FDialect& Dialect)
 {
 	if (!std::isfinite(Value))
@@ -78,12 +87,18 @@ std::string FloatLiteral(float Value, const FDialect& Dialect)
 		std::snprintf(Bits, sizeof(Bits), "%s(0x%08xu)", Dialect.FromBits, std::bit_cast<uint32>(Value));
 		return Bits;
 	}
+	// Nine significant digits always suffice; %g prints an integer below
+	// 2^24 without an exponent at that precision.
 	char Text[64];
-	const std::to_chars_result Shortest = std::to_chars(Text, Text + sizeof(Text) - 4, Value);
-	*Shortest.ptr = '\0';
-	if (static_cast<float>(std::strtod(Text, nullptr)) != Value)
+	const bool bSmallInteger = std::fabs(Value) < 0x1p24f && std::trunc(Value) == Value && !std::signbit(Value);
+	for (int Digits = bSmallInteger ? 9 : 1; Digits <= 9; ++Digits)
 	{
-		std::snprintf(Text, sizeof(Text) - 4, "%.9g", static_cast<double>(Value));
+		std::snprintf(Text, sizeof(Text), "%.*g", Digits, static_cast<double>(Value));
+		if (std::strtof(Text, nullptr) == Value && static_cast<float>(std::strtod(Text, nullptr)) == Value &&
+		    std::signbit(std::strtof(Text, nullptr)) == std::signbit(Value))
+		{
+			break;
+		}
 	}
 	std::string Literal = Text;
 	if (Literal.find_first_of(".eE") == std::string::npos)
@@ -295,14 +310,14 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	FShaderSource Result;
 	if (static_cast<unsigned>(Options.Language) >= static_cast<unsigned>(EShaderLanguage::Max))
 	{
-		Result.Error = "invalid shader language " + std::to_string(static_cast<unsigned>(Options.Language));
+		Result.Error = "invalid shader language " + Decimal(static_cast<unsigned>(Options.Language));
 		return Result;
 	}
 	for (EEncoding Encoding : {Chain.DecodeWith, Chain.EncodeWith})
 	{
 		if (!IsCurveEncoding(Encoding))
 		{
-			Result.Error = "invalid encoding " + std::to_string(static_cast<unsigned>(Encoding));
+			Result.Error = "invalid encoding " + Decimal(static_cast<unsigned>(Encoding));
 			return Result;
 		}
 	}
@@ -357,8 +372,8 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 		switch (Options.Language)
 		{
 		case EShaderLanguage::VulkanGlsl:
-			Text += "layout(std140, set = " + std::to_string(Options.VulkanSet) +
-			        ", binding = " + std::to_string(Options.VulkanBinding) + ") uniform " + Result.UniformName +
+			Text += "layout(std140, set = " + Decimal(Options.VulkanSet) +
+			        ", binding = " + Decimal(Options.VulkanBinding) + ") uniform " + Result.UniformName +
 			        "_Block\n{\n\tlayout(column_major) mat4 " + Result.UniformName + ";\n};\n\n";
 			break;
 		case EShaderLanguage::Hlsl:
@@ -429,9 +444,9 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 				if (bUniform)
 				{
 					// GLSL indexes a matrix [column][row], HLSL [row][column].
-					const int First = IsHlsl(Options.Language) ? Row : Column;
-					const int Second = IsHlsl(Options.Language) ? Column : Row;
-					Element = "M[" + std::to_string(First) + "][" + std::to_string(Second) + "]";
+					const unsigned First = IsHlsl(Options.Language) ? unsigned(Row) : unsigned(Column);
+					const unsigned Second = IsHlsl(Options.Language) ? unsigned(Column) : unsigned(Row);
+					Element = "M[" + Decimal(First) + "][" + Decimal(Second) + "]";
 				}
 				else
 				{
@@ -479,7 +494,7 @@ FShaderSource GenerateShaderSource(EEncoding Encoding, ECurveDirection Direction
 	if (!IsCurveEncoding(Encoding))
 	{
 		FShaderSource Result;
-		Result.Error = "invalid encoding " + std::to_string(static_cast<unsigned>(Encoding));
+		Result.Error = "invalid encoding " + Decimal(static_cast<unsigned>(Encoding));
 		return Result;
 	}
 	if (Direction == ECurveDirection::Encode)
@@ -491,7 +506,7 @@ FShaderSource GenerateShaderSource(EEncoding Encoding, ECurveDirection Direction
 		return Generate({Encoding, nullptr, EEncoding::Linear}, Options);
 	}
 	FShaderSource Result;
-	Result.Error = "invalid curve direction " + std::to_string(static_cast<unsigned>(Direction));
+	Result.Error = "invalid curve direction " + Decimal(static_cast<unsigned>(Direction));
 	return Result;
 }
 
