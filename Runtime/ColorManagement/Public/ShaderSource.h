@@ -105,21 +105,51 @@ struct FShaderSource
 /// - the matrix is applied in single precision, with each element rounded
 ///   once to float, where the CPU forms the sum in double and rounds once;
 ///   each output is within 8 * 2^-24 times the sum of the magnitudes of
-///   its four products of the CPU's result;
+///   its four products of the CPU's result (so where the matrix cancels,
+///   as from AcesAP0 to SRGB, the relative error of a small result grows);
+/// - the zero elements of an inlined matrix are literals, which compilers
+///   fold (x * 0.0 becomes 0.0 even under `precise` on Mesa), so an
+///   infinite channel does not turn the outputs NaN as it does on the CPU;
+///   with bUniformMatrix all sixteen products are formed;
 /// - a GPU may flush subnormal values to zero.
 ///
 /// Maximum relative error |GPU - CPU| / |CPU| of each curve over a dense
-/// grid of its useful domain (2^16 points spread evenly over the logarithm
-/// of the linear side; the decode over the encoded images of the same
-/// range), measured on Mesa llvmpipe (OpenGL ES 3.2 and OpenGL 4.5) by the
-/// test suite. Linear side: [2^-10, 1] for the display curves, [10^-3,
-/// 10^4] nits for ST2084, [2^-10, the value that encodes to 1] for the log
-/// curves. Other GPUs have their own pow and log; the test suite checks
-/// llvmpipe against these figures.
+/// grid of its useful domain: 2^16 points spread evenly over the logarithm
+/// of the linear range for the encode, and evenly over the encoded images
+/// of the same range for the decode. Linear range: [2^-10, 1] for the
+/// display curves, [10^-3, 10^4] nits for ST2084, [2^-10, the value that
+/// encodes to 1] for the log curves. Measured on Mesa 22.3 llvmpipe (GLSL
+/// ES 3.20, GLSL ES 3.10 without `precise`, GLSL 4.50; the largest of the
+/// three), and checked against the bound by the test suite on every run.
+/// Other GPUs have their own pow and log: measure there before relying on
+/// a figure.
 ///
-/// | Encoding      | Encode  | Decode  |
-/// |---------------|---------|---------|
-/// | SRGB          | TBD     | TBD     |
+/// | Encoding      | Encode measured | Encode bound | Decode measured | Decode bound |
+/// |---------------|-----------------|--------------|-----------------|--------------|
+/// | SRGB          | 9.0e-7          | 1.5e-6       | 5.8e-7          | 1e-6         |
+/// | ST2084        | 2.5e-5          | 4e-5         | 1.5e-4          | 2.5e-4       |
+/// | Gamma22       | 5.2e-7          | 1e-6         | 8.1e-7          | 1.5e-6       |
+/// | BT1886        | 4.5e-7          | 1e-6         | 9.3e-7          | 1.5e-6       |
+/// | Gamma26       | 4.2e-7          | 1e-6         | 7.3e-7          | 1.5e-6       |
+/// | Cineon        | 1.2e-6          | 2e-6         | 3.9e-6          | 6e-6         |
+/// | RedLog        | 5.9e-6          | 1e-5         | 4.7e-6          | 8e-6         |
+/// | RedLog3G10    | 1.6e-7          | 5e-7         | 3.8e-6          | 6e-6         |
+/// | SonySLog1     | 9.4e-7          | 1.5e-6       | 1.0e-5          | 1.5e-5       |
+/// | SonySLog2     | 7.1e-7          | 1e-6         | 1.3e-5          | 2e-5         |
+/// | SonySLog3     | 2.6e-7          | 5e-7         | 6.5e-7          | 1e-6         |
+/// | ArriLogC3     | 2.0e-7          | 5e-7         | 6.2e-7          | 1e-6         |
+/// | CanonLog      | 2.8e-7          | 5e-7         | 1.7e-5          | 2.5e-5       |
+/// | GoProProtune  | 2.8e-7          | 5e-7         | 1.1e-6          | 2e-6         |
+/// | PanasonicVLog | 2.6e-7          | 5e-7         | 7.8e-7          | 1.5e-6       |
+///
+/// The decodes that end in a subtraction of a black offset (ST2084 near
+/// its black, the log curves near linear 0) lose relative accuracy there by
+/// cancellation, as the CPU does; ST2084's exponent 78.84375 multiplies the
+/// error of the GPU's log2. Outside the useful domain the tests hold the
+/// GPU to four times the bound relative to the larger of the result and
+/// 2^-10 (linear side) or 2^-4 (encoded side, full scale 1); next to the
+/// pole of the ST2084 decode (1.9920 to 1.99205) the result is too
+/// ill-conditioned for any bound.
 ///
 /// Arguments outside the useful domain follow the CPU's branches: linear
 /// segments and toes (SRGB, RedLog3G10, SonySLog2, SonySLog3, ArriLogC3,
