@@ -64,8 +64,8 @@ struct FGamutsOptions
 void PlotCurves(const FCurvesOptions& Options)
 {
 	FCurvesPlotOptions Plot;
-	Plot.LinearMax = ParseFloatArgument(Options.LinearMax, "--max");
-	Plot.PqNitsPerUnit = ParseFloatArgument(Options.Nits, "--nits");
+	Plot.LinearMax = static_cast<double>(ParseFloatArgument(Options.LinearMax, "--max"));
+	Plot.PqNitsPerUnit = static_cast<double>(ParseFloatArgument(Options.Nits, "--nits"));
 	if (!(Plot.LinearMax > 0.0) || !std::isfinite(Plot.LinearMax))
 	{
 		throw FToolError("--max must be a positive finite number, got '" + Options.LinearMax + "'");

@@ -54,7 +54,7 @@ std::string MakeCurvesSvg(const FCurvesPlotOptions& Options)
 		for (int Index = 0; Index <= SampleCount; ++Index)
 		{
 			const double X = Options.LinearMax * Index / SampleCount;
-			const double Y = Encode(static_cast<float>(X * Scale));
+			const double Y = static_cast<double>(Encode(static_cast<float>(X * Scale)));
 			Curve.Points.push_back({X, Y});
 			if (std::isfinite(Y))
 			{

@@ -26,10 +26,10 @@ inline Math::TVector<double> MultiplyRowVector(const Math::TVector<double>& V, c
 /// NaN), each column summed in row order and rounded to single precision once.
 inline FLinearColor MultiplyRowColor(const double (&M)[4][4], const FLinearColor& Color)
 {
-	const double R = Color.R;
-	const double G = Color.G;
-	const double B = Color.B;
-	const double A = Color.A;
+	const double R = static_cast<double>(Color.R);
+	const double G = static_cast<double>(Color.G);
+	const double B = static_cast<double>(Color.B);
+	const double A = static_cast<double>(Color.A);
 	return FLinearColor(static_cast<float>(((R * M[0][0] + G * M[1][0]) + B * M[2][0]) + A * M[3][0]),
 	                    static_cast<float>(((R * M[0][1] + G * M[1][1]) + B * M[2][1]) + A * M[3][1]),
 	                    static_cast<float>(((R * M[0][2] + G * M[1][2]) + B * M[2][2]) + A * M[3][2]),
