@@ -9,6 +9,14 @@
 #include <stdexcept>
 #include <string_view>
 
+// Mesa's llvmpipe and the LLVM it compiles with keep allocations until the
+// process ends; they are not this code's to free.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+	return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libglapi.so\n";
+}
+
 namespace VeskTest
 {
 
@@ -158,7 +166,10 @@ FGpuCompute::~FGpuCompute()
 		{
 			eglDestroyContext(State->Display, State->Context);
 		}
-		eglTerminate(State->Display);
+		// No eglTerminate: it unloads the driver, and LeakSanitizer could then
+		// no longer tell the driver's own allocations at exit (which the
+		// suppressions below name) from the test's. Each test is a process
+		// of its own, so the display ends with it.
 	}
 }
 

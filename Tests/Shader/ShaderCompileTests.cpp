@@ -52,7 +52,7 @@ std::vector<FGenerated> GenerateAll(EShaderLanguage Language)
 	{
 		Options.bUniformMatrix = bUniform;
 		const std::string Form = bUniform ? "Uniform" : "Inline";
-		const FColorSpaceTransform Transform(FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1));
+		const FColorSpaceTransform Transform{FColorSpace(EColorSpace::SRGB), FColorSpace(EColorSpace::AcesAP1)};
 		Add("Transform" + Form, [&] { return GenerateShaderSource(Transform, Options); });
 		for (const VeskTest::FConversionCase& Case : VeskTest::ConversionCases())
 		{

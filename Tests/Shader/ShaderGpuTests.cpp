@@ -143,7 +143,7 @@ TEST_P(ShaderGpuTest, CurvesWithinStatedBoundsOverUsefulDomain)
 			float WorstAt = 0.0f;
 			for (std::size_t I = 0; I < Values.size(); ++I)
 			{
-				const double Expected = Cpu(Encoding, Direction, Values[I]);
+				const double Expected = double(Cpu(Encoding, Direction, Values[I]));
 				const double Error = std::fabs(double(Gpu[I]) - Expected) / std::fabs(Expected);
 				if (!(Error <= Worst))
 				{
@@ -304,8 +304,8 @@ TEST_P(ShaderGpuTest, ConversionsMatchCpu)
 			const FLinearColor Transformed = Transform.Apply(Decoded);
 			Inputs.push_back(Input);
 			Expected.push_back(Encode(Case.EncodeWith, Transformed));
-			const double D[3] = {Decoded.R, Decoded.G, Decoded.B};
-			const double T[3] = {Transformed.R, Transformed.G, Transformed.B};
+			const double D[3] = {double(Decoded.R), double(Decoded.G), double(Decoded.B)};
+			const double T[3] = {double(Transformed.R), double(Transformed.G), double(Transformed.B)};
 			std::array<double, 3> Tolerance;
 			for (int J = 0; J < 3; ++J)
 			{
@@ -401,7 +401,8 @@ TEST_P(ShaderGpuTest, TransformAloneMatchesApply)
 			for (std::size_t I = 0; I < Count && Failures < 5; ++I)
 			{
 				const FLinearColor Expected = Transform.Apply(Inputs[I]);
-				const double In[4] = {Inputs[I].R, Inputs[I].G, Inputs[I].B, Inputs[I].A};
+				const double In[4] = {double(Inputs[I].R), double(Inputs[I].G), double(Inputs[I].B),
+				                      double(Inputs[I].A)};
 				const float GpuOut[4] = {Gpu[I].R, Gpu[I].G, Gpu[I].B, Gpu[I].A};
 				const float CpuOut[4] = {Expected.R, Expected.G, Expected.B, Expected.A};
 				for (int J = 0; J < 4; ++J)
