@@ -16,6 +16,7 @@
 #include "ShaderCases.h"
 #include "ShaderSource.h"
 #include "TestSupport.h"
+#include "TransferCurveConstants.h"
 #include "TransferFunctions.h"
 
 namespace
@@ -25,6 +26,7 @@ using namespace Vesk::Color;
 using Vesk::FLinearColor;
 using VeskTest::EGpuApi;
 using VeskTest::FGpuCompute;
+namespace TransferCurveConstants = Vesk::Color::Private::TransferCurveConstants;
 
 // The stated bounds: the maximum relative error of each curve over its
 // useful domain, as ShaderSource.h states them (the llvmpipe figures
@@ -199,7 +201,10 @@ std::vector<float> ExtendedDomain(EEncoding Encoding, ECurveDirection Direction)
 			Append({NaNSide, NumberSide, std::nextafter(NumberSide, 0.0f),
 			        std::nextafter(std::nextafter(NumberSide, 0.0f), 0.0f)});
 		}
-		Append({0.0f, -0.0f, -0.01f, 0.010591f, 0.01125f, 0.01f, 0.003130805f});
+		// Zero and the joints of the segments, where a branch test decides.
+		Append({0.0f, -0.0f, -TransferCurveConstants::Log3G10C, TransferCurveConstants::LogC3Cut,
+		        TransferCurveConstants::SLog3LinearJoint, TransferCurveConstants::VLogLinearJoint,
+		        TransferCurveConstants::SRGBLinearLimit});
 	}
 	else
 	{
@@ -209,7 +214,9 @@ std::vector<float> ExtendedDomain(EEncoding Encoding, ECurveDirection Direction)
 		// Past the pole of the ST2084 decode (near 1.99205) the CPU gives NaN;
 		// close to the pole the result is too ill-conditioned to compare.
 		Append({1.995f, 2.0f, 2.5f});
-		Append({0.0f, -0.0f, 0.04045f, 0.088251285f, 0.16736099f, 0.14965783f, 0.0730597f, 0.181f});
+		Append({0.0f, -0.0f, TransferCurveConstants::SRGBEncodedLimit, TransferCurveConstants::SLog2EncodedJoint,
+		        TransferCurveConstants::SLog3EncodedJoint, TransferCurveConstants::LogC3EncodedCut,
+		        TransferCurveConstants::CanonLogBlack, TransferCurveConstants::VLogEncodedJoint});
 	}
 	return Values;
 }
