@@ -147,9 +147,9 @@ struct FShaderSource
 /// cancellation, as the CPU does; ST2084's exponent 78.84375 multiplies the
 /// error of the GPU's log2. Outside the useful domain the tests hold the
 /// GPU to four times the bound relative to the larger of the result and
-/// 2^-10 (linear side) or 2^-4 (encoded side, full scale 1); next to the
-/// pole of the ST2084 decode (1.9920 to 1.99205) the result is too
-/// ill-conditioned for any bound.
+/// 2^-10 (linear side) or 2^-4 (encoded side, full scale 1). The ST2084
+/// decode is compared up to 1.5 and, past its pole near 1.99205, for NaN:
+/// close to the pole the result is too ill-conditioned for any bound.
 ///
 /// Arguments outside the useful domain follow the CPU's branches: linear
 /// segments and toes (SRGB, RedLog3G10, SonySLog2, SonySLog3, ArriLogC3,
@@ -162,8 +162,8 @@ struct FShaderSource
 /// ST2084 decode beyond about 1.99205) the function returns the quiet NaN
 /// 0x7fc00000, and where the CPU's logarithm meets exactly 0 it returns
 /// -infinity, both written through uintBitsToFloat / asfloat. A NaN
-/// argument is not defined: GLSL and HLSL do not require comparisons or
-/// arithmetic on NaN to follow IEEE rules (Mesa llvmpipe does).
+/// argument has no defined result: GLSL and HLSL do not require
+/// comparisons or arithmetic on NaN to follow IEEE rules.
 
 /// The whole chain Encode(EncodeWith, Transform.Apply(Decode(DecodeWith,
 /// Color))), as the CPU runs it: the decode curve on R, G and B (alpha
