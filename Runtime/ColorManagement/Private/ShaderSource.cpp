@@ -41,6 +41,7 @@ struct FDialect
 	std::string Float;      // a scalar declaration's type
 	std::string Vector;     // a 4-component declaration's type
 	std::string Construct;  // the 4-component constructor
+	std::string Matrix;     // a 4x4 matrix declaration's type
 	std::string Precise;    // the qualifier that fixes order and forbids fusion, with a trailing space
 	const char* FromBits;   // the bit cast from a 32-bit unsigned integer
 
@@ -52,6 +53,7 @@ struct FDialect
 			Float = "highp float";
 			Vector = "highp vec4";
 			Construct = "vec4";
+			Matrix = "highp mat4";
 			Precise = "VESKCOLOR_PRECISE ";
 			FromBits = "uintBitsToFloat";
 			break;
@@ -59,6 +61,7 @@ struct FDialect
 			Float = "float";
 			Vector = "float4";
 			Construct = "float4";
+			Matrix = "float4x4";
 			Precise = "precise ";
 			FromBits = "asfloat";
 			break;
@@ -66,6 +69,7 @@ struct FDialect
 			Float = "float";
 			Vector = "vec4";
 			Construct = "vec4";
+			Matrix = "mat4";
 			Precise = "precise ";
 			FromBits = "uintBitsToFloat";
 			break;
@@ -380,10 +384,7 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 			Text += "cbuffer " + Result.UniformName + "_Buffer\n{\n\tcolumn_major float4x4 " + Result.UniformName +
 			        ";\n};\n\n";
 			break;
-		default:
-			Text += std::string("uniform ") + (Options.Language == EShaderLanguage::GlslEs ? "highp " : "") + "mat4 " +
-			        Result.UniformName + ";\n\n";
-			break;
+		default: Text += "uniform " + Dialect.Matrix + " " + Result.UniformName + ";\n\n"; break;
 		}
 	}
 
@@ -428,11 +429,7 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 		static constexpr const char* Channel[4] = {"r", "g", "b", "a"};
 		if (bUniform)
 		{
-			Text += std::string("\t") +
-			        (IsHlsl(Options.Language)                      ? "float4x4"
-			         : Dialect.Language == EShaderLanguage::GlslEs ? "highp mat4"
-			                                                       : "mat4") +
-			        " M = " + Result.UniformName + ";\n";
+			Text += "\t" + Dialect.Matrix + " M = " + Result.UniformName + ";\n";
 		}
 		Text += "\t" + Step + "Transformed = " + Dialect.Construct + "(\n";
 		for (int Column = 0; Column < 4; ++Column)
