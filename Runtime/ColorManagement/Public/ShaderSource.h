@@ -161,7 +161,9 @@ struct FShaderSource
 /// of a negative value in Cineon, RedLog, SonySLog1 and GoProProtune, the
 /// ST2084 decode beyond about 1.99205) the function returns the quiet NaN
 /// 0x7fc00000, and where the CPU's logarithm meets exactly 0 it returns
-/// -infinity, both written through uintBitsToFloat / asfloat. A NaN
+/// -infinity, both written through uintBitsToFloat / asfloat (GLSL leaves
+/// the value of a bit cast of a NaN or infinity pattern unspecified; Mesa
+/// llvmpipe, which the tests run on, gives NaN and -infinity). A NaN
 /// argument has no defined result: GLSL and HLSL do not require
 /// comparisons or arithmetic on NaN to follow IEEE rules.
 
