@@ -103,6 +103,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		}
 	}
 
+	// Alpha is what the matrix makes of it: its fourth column, summed in
+	// row order and rounded once (for a transform between spaces that column
+	// is (0, 0, 0, 1), so a finite alpha comes through, -0 as +0).
+	{
+		const Math::TMatrix<double>& M = BetweenSpaces.GetMatrix();
+		const double R = double(Color.R), G = double(Color.G), B = double(Color.B), A = double(Color.A);
+		const float Alpha = float(((R * M.M[0][3] + G * M.M[1][3]) + B * M.M[2][3]) + A * M.M[3][3]);
+		VeskFuzz::Require(SameOrBothNaN(BetweenSpaces.Apply(Color).A, Alpha));
+	}
+
+	// Well-conditioned spaces: two standard gamuts, each with its primaries
+	// moved by at most 0.01 in x and y. Within them:
+	// - RgbToXYZ x XYZToRgb is the identity within 1e-12 per element;
+	// - source -> target -> source gives the color back within
+	//   1e-5 x (1 + the largest |channel|), for channels within +-16: each
+	//   Apply rounds to float once, and these matrices have condition numbers
+	//   far below 100.
+	{
+		const auto Nudged = [&In](EColorSpace Gamut)
+		{
+			FColorSpaceChromaticities C = FColorSpace::MakeChromaticities(Gamut);
+			for (int I = 0; I < 3; ++I)
+			{
+				C[I].X += (double(In.Byte()) - 127.5) / 12750.0;
+				C[I].Y += (double(In.Byte()) - 127.5) / 12750.0;
+			}
+			return FColorSpace(C[0], C[1], C[2], C[3]);
+		};
+		const auto Gamut = [&In] { return static_cast<EColorSpace>(1 + In.Byte() % (unsigned(EColorSpace::Max) - 1)); };
+		const FColorSpace Source = Nudged(Gamut());
+		const FColorSpace Target = Nudged(Gamut());
+		for (const FColorSpace* Space : {&Source, &Target})
+		{
+			Math::TMatrix<double> Product;
+			VectorMatrixMultiply(&Product, &Space->GetRgbToXYZ(), &Space->GetXYZToRgb());
+			for (int I = 0; I < 4; ++I)
+				for (int J = 0; J < 4; ++J)
+					VeskFuzz::Require(std::fabs(Product.M[I][J] - (I == J ? 1.0 : 0.0)) <= 1e-12);
+		}
+		const auto RoundTripMethod = static_cast<EChromaticAdaptationMethod>(In.Byte() % 3);
+		const FColorSpaceTransform There(Source, Target, RoundTripMethod);
+		const FColorSpaceTransform Back(Target, Source, RoundTripMethod);
+		const auto Bounded = [&In]
+		{
+			const float V = In.Take<float>();
+			return std::isfinite(V) ? std::fmod(V, 16.0f) : 0.5f;
+		};
+		const FLinearColor Start(Bounded(), Bounded(), Bounded(), Bounded());
+		const FLinearColor Again = Back.Apply(There.Apply(Start));
+		const float Largest = std::fmax(std::fmax(std::fabs(Start.R), std::fabs(Start.G)), std::fabs(Start.B));
+		const float Tolerance = 1e-5f * (1.0f + Largest);
+		VeskFuzz::Require(std::fabs(Again.R - Start.R) <= Tolerance && std::fabs(Again.G - Start.G) <= Tolerance &&
+		                  std::fabs(Again.B - Start.B) <= Tolerance);
+		VeskFuzz::Require(Again.A == Start.A);  // alpha passes both matrices unchanged (-0 compares equal)
+	}
+
 	const float Temperature = In.Take<float>();
 	VeskFuzz::Require(std::bit_cast<std::uint32_t>(Built.MakeFromColorTemperature(Temperature).A) ==
 	                  std::bit_cast<std::uint32_t>(1.0f));

@@ -11,6 +11,7 @@ PACKAGES=(
   libcli11-dev                  # command-line parsing of vesk-color
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   glslang-tools                 # compiling the generated shaders in tests
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri  # running them on llvmpipe
 )

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target vesk-color >/dev/null
-tool=./build/default/Programs/VeskColor/vesk-color
+tool=./build/default/bin/vesk-color
 
 # The working color space comes from the engine configuration named by
 # VESK_ENGINE_INI (or --config FILE); without one it is sRGB.

@@ -8,6 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
+#include "Logging/LogOutput.h"
+#include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace
@@ -29,6 +32,18 @@ std::string ListCommandNames(const CLI::App& Program)
 	return Names;
 }
 
+}  // namespace
+
+namespace
+{
+// The libraries' log lines (the one warning of a configuration file that
+// could not be read) as the tool's own messages.
+void ReportLogLine(const Vesk::FLogLine& Line)
+{
+	const bool bWarning = Line.Verbosity == Vesk::ELogVerbosity::Warning;
+	std::fprintf(stderr, "vesk-color: %s%s\n", bWarning ? "warning: " : "",
+	             Vesk::ColorTool::SafeMessage(Line.Message).c_str());
+}
 }  // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -55,48 +70,58 @@ int main(int ArgumentCount, char** Arguments)
 	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
 	               "Run 'vesk-color COMMAND --help' for the options of a command.");
 
-	// Output goes through one large buffer and is flushed once, at exit.
+	// Output goes through one large buffer; every write of it is checked
+	// (Support/Output.h).
 	static char OutputBuffer[1 << 16];
 	std::setvbuf(stdout, OutputBuffer, _IOFBF, sizeof(OutputBuffer));
+
+	// A message may carry pieces of the command line (the parser's own
+	// messages do): written as one line, without control bytes.
+	const auto Report = [](const char* Message)
+	{ std::fprintf(stderr, "vesk-color: %s\n", SafeMessage(Message).c_str()); };
+
+	Vesk::SetLogSink(&ReportLogLine);
 
 	int Status = 0;
 	try
 	{
-		Program.parse(ArgumentCount, Arguments);
-		if (Program.get_subcommands().empty())
+		try
 		{
-			throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			Program.parse(ArgumentCount, Arguments);
+			if (Program.get_subcommands().empty())
+			{
+				throw FToolError("missing command (" + ListCommandNames(Program) + "); see 'vesk-color --help'");
+			}
 		}
-	}
-	catch (const CLI::CallForHelp&)
-	{
-		std::fputs(Program.help().c_str(), stdout);
-	}
-	catch (const CLI::CallForAllHelp&)
-	{
-		std::fputs(Program.help("", CLI::AppFormatMode::All).c_str(), stdout);
-	}
-	catch (const CLI::ParseError& Error)
-	{
-		// The parser's messages are one line; the hint to --help stays off.
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
-		Status = ExitUsage;
+		catch (const CLI::CallForHelp&)
+		{
+			WriteOut(Program.help());
+		}
+		catch (const CLI::CallForAllHelp&)
+		{
+			WriteOut(Program.help("", CLI::AppFormatMode::All));
+		}
+		catch (const CLI::ParseError& Error)
+		{
+			// The parser's messages are one line; the hint to --help stays off.
+			Report(Error.what());
+			Status = ExitUsage;
+		}
+		FlushOut();
 	}
 	catch (const FToolError& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = Error.ExitCode;
 	}
 	catch (const std::exception& Error)
 	{
-		std::fprintf(stderr, "vesk-color: %s\n", Error.what());
+		Report(Error.what());
 		Status = ExitFailure;
 	}
-
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+	if (Status == 0 && HasOutputFailed())
 	{
-		std::fprintf(stderr, "vesk-color: cannot write standard output: %s\n", std::strerror(errno));
-		return ExitFailure;
+		Status = ExitFailure;
 	}
 	return Status;
 }

@@ -64,6 +64,30 @@ TEST(InverseFallback, NaNElementFailsTheTestAndGoesToMatrixInverse)
 	EXPECT_TRUE(std::isnan(Inverse.M[0][0]));
 }
 
+TEST(InverseFallback, OneLargeElementAnywhereInTheBlockGoesToMatrixInverse)
+{
+	// A tiny diagonal (below the threshold) with one element of the 3x3
+	// block large: triangular or diagonal, so invertible, and its inverse
+	// (entries near 1e9) is far from the identity. The test must look at
+	// every row and column of the block, row 2 and column 2 included.
+	for (int Row = 0; Row < 3; ++Row)
+	{
+		for (int Col = 0; Col < 3; ++Col)
+		{
+			TMatrix<double> M = TMatrix<double>::Identity;
+			M.M[0][0] = M.M[1][1] = M.M[2][2] = 1e-9;
+			M.M[Row][Col] = 2.0;
+			TMatrix<double> Expected;
+			ASSERT_TRUE(Vesk::FMath::MatrixInverse(&Expected, &M));
+			const TMatrix<double> Inverse = InverseWithIdentityFallback(M);
+			EXPECT_FALSE(IsIdentity(Inverse)) << Row << "," << Col;
+			for (int I = 0; I < 4; ++I)
+				for (int J = 0; J < 4; ++J)
+					EXPECT_DOUBLE_BITS(Expected.M[I][J], Inverse.M[I][J]) << Row << "," << Col;
+		}
+	}
+}
+
 TEST(InverseFallback, RegularMatrixIsInverted)
 {
 	TMatrix<double> M = TMatrix<double>::Identity;

@@ -1,5 +1,10 @@
 // The configuration cache: the INI form it reads, the 2-D vector text form,
 // junk input, and the host's configuration system set-up.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -7,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Config/ConfigCache.h"
+#include "Logging/LogOutput.h"
 #include "ScratchFolder.h"
 #include "TestSupport.h"
 
@@ -135,6 +141,11 @@ const FFileCase FileCases[] = {
     {"JunkAfterHeaderEndsTheSection", "[S]\n[T] junk\nK=(X=1,Y=2)\n", u"S", u"K", false, 0, 0},
     {"JunkAfterHeaderNoSectionEither", "[S]\n[T] junk\nK=(X=1,Y=2)\n", u"T", u"K", false, 0, 0},
     {"CommentAfterHeader", "[S] ; c\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"HashCommentAfterHeader", "[S] # c\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"HashCommentRightAfterHeader", "[S]#c\nK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"TabIndentedKey", "[S]\nA=1\n\t\tK=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
+    {"TabIndentedHeader", "\t[S]\t\n\tK\t=\t(X=1,Y=2)\t\n", u"S", u"K", true, 1, 2},
+    {"TabIndentationIsNoContinuation", "[S]\nK=(X=1,\n\tY=2)\n", u"S", u"K", false, 0, 0},
     {"NoMultiLineValues", "[S]\nK=(X=1,\n  Y=2)\n", u"S", u"K", false, 0, 0},
     {"IndentedLineIsItsOwnKey", "[S]\nA=1\n    K=(X=1,Y=2)\n", u"S", u"K", true, 1, 2},
     {"EmptyValue", "[S]\nK=\n", u"S", u"K", false, 0, 0},
@@ -280,6 +291,18 @@ TEST(IniEncoding, Utf16WithByteOrderMarkIsConverted)
 	}
 }
 
+TEST(IniEncoding, Utf16SurrogatePairsSurviveEveryConversionBlockBoundary)
+{
+	// The conversion goes 4096 units at a time: put a pair across the end of
+	// the first block, and at every position near it.
+	for (std::size_t Blank = 4085; Blank <= 4095; ++Blank)
+	{
+		const std::u16string Text = u"[S]\n" + std::u16string(Blank, u'\n') + u"\U0001F3A8=(X=1,Y=2)\n";
+		FLoadedFile File(ToUtf16(Text, true));
+		EXPECT_TRUE(File.Has(u"S", u"\U0001F3A8", 1, 2)) << Blank;
+	}
+}
+
 TEST(IniEncoding, Utf16WithoutByteOrderMarkReadsAsNothing)
 {
 	// Every ASCII character comes with a NUL byte, so every line is dropped.
@@ -287,21 +310,128 @@ TEST(IniEncoding, Utf16WithoutByteOrderMarkReadsAsNothing)
 	EXPECT_FALSE(File.Has(u"S", u"K", 1, 2));
 }
 
-TEST(IniFiles, UnreadableFilesGiveAnEmptyFile)
+// A FIFO with no writer, standard input on a pipe nobody writes to: a
+// blocking open or read would hang, so the test process ends itself.
+struct FHangGuard
 {
+	FHangGuard() { ::alarm(20); }
+	~FHangGuard() { ::alarm(0); }
+};
+
+TEST(IniFiles, UnreadableFilesGiveAnEmptyFileAndSayWhy)
+{
+	FHangGuard Guard;
 	VeskTest::FScratchFolder Dir;
-	const std::string Missing = Dir.PathOf("Missing.ini");
-	const std::string Folder = Dir.PathOf("");
-	// Larger than any configuration file may be; reading stops at the limit.
-	const std::string Endless = "/dev/zero";
-	for (const std::string& Path : {Missing, Folder, Endless})
+	const std::string Fifo = Dir.PathOf("Fifo.ini");
+	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+	int Pipe[2];
+	ASSERT_EQ(::pipe(Pipe), 0);
+	const int SavedStdin = ::dup(0);
+	ASSERT_EQ(::dup2(Pipe[0], 0), 0);  // standard input: a pipe whose writer never writes
+
+	struct FCase
+	{
+		std::string Path;
+		Vesk::EConfigReadResult Result;
+		int SystemError;
+	};
+	const FCase Cases[] = {
+	    {Dir.PathOf("Missing.ini"), Vesk::EConfigReadResult::CannotOpen, ENOENT},
+	    {Dir.PathOf(""), Vesk::EConfigReadResult::NotRegularFile, 0},
+	    {Fifo, Vesk::EConfigReadResult::NotRegularFile, 0},
+	    {"/dev/stdin", Vesk::EConfigReadResult::NotRegularFile, 0},
+	    {"/dev/zero", Vesk::EConfigReadResult::NotRegularFile, 0},
+	    {"/dev/null", Vesk::EConfigReadResult::NotRegularFile, 0},
+	    // A regular file whose read fails: the first page of the address
+	    // space is never mapped.
+	    {"/proc/self/mem", Vesk::EConfigReadResult::ReadError, EIO},
+	};
+	for (const FCase& Case : Cases)
 	{
 		FConfigCacheIni Cache;
-		Cache.LoadFromText(Path, "[S]\nK=(X=1,Y=2)\n");
-		EXPECT_FALSE(Cache.LoadFile(Path)) << Path;
+		Cache.LoadFromText(Case.Path, "[S]\nK=(X=1,Y=2)\n");
+		const Vesk::FConfigReadStatus Status = Cache.LoadFile(Case.Path);
+		EXPECT_FALSE(Status) << Case.Path;
+		EXPECT_EQ(Status.Result, Case.Result) << Case.Path;
+		EXPECT_EQ(Status.SystemError, Case.SystemError) << Case.Path << ": " << Status.Describe();
 		TVector2<double> Value{};
-		EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Path)) << "the earlier content is replaced: " << Path;
+		EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Case.Path))
+		    << "the earlier content is replaced: " << Case.Path;
 	}
+	::dup2(SavedStdin, 0);
+	::close(SavedStdin);
+	::close(Pipe[0]);
+	::close(Pipe[1]);
+}
+
+TEST(IniFiles, TheSizeCapIsInclusive)
+{
+	// Sparse files: the NUL bytes form one line, which is dropped; the key
+	// sits in the last bytes the cap allows.
+	const std::string Tail = "\n[S]\nK=(X=1,Y=2)\n";
+	VeskTest::FScratchFolder Dir;
+	for (const std::size_t Size : {FConfigCacheIni::MaxFileSize, FConfigCacheIni::MaxFileSize + 1})
+	{
+		const std::string Path = Dir.PathOf("Large.ini");
+		const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		ASSERT_GE(Fd, 0);
+		ASSERT_EQ(::pwrite(Fd, Tail.data(), Tail.size(), off_t(Size - Tail.size())), ssize_t(Tail.size()));
+		::close(Fd);
+
+		FConfigCacheIni Cache;
+		const Vesk::FConfigReadStatus Status = Cache.LoadFile(Path);
+		TVector2<double> Value{};
+		if (Size == FConfigCacheIni::MaxFileSize)
+		{
+			EXPECT_TRUE(Status) << Status.Describe();
+			EXPECT_TRUE(Cache.GetVector2D(u"S", u"K", Value, Path));
+		}
+		else
+		{
+			EXPECT_EQ(Status.Result, Vesk::EConfigReadResult::TooLarge);
+			EXPECT_EQ(Status.Describe(), "larger than 16777216 bytes");
+			EXPECT_FALSE(Cache.GetVector2D(u"S", u"K", Value, Path));
+		}
+		Cache.LoadFromText("Text", std::string(Size - Tail.size(), ' ') + Tail);
+		EXPECT_EQ(Cache.GetVector2D(u"S", u"K", Value, "Text"), Size == FConfigCacheIni::MaxFileSize)
+		    << "text is held as a file of the same bytes would be";
+	}
+}
+
+// The cache holds a file's text and 8 bytes per distinct key, nothing per
+// section: the worst files stay within 4 times their size.
+TEST(IniMemory, AFileCostsAtMostFourTimesItsSize)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+	};
+	std::string EmptySections, OneKeyEach, ShortKeys, SameKey;
+	for (int I = 0; EmptySections.size() < (1 << 20); ++I)
+	{
+		EmptySections += "[S" + std::to_string(I) + "]\n";
+		OneKeyEach += "[S" + std::to_string(I) + "]\nK=\n";
+	}
+	for (int I = 0; ShortKeys.size() < (1 << 20); ++I)
+	{
+		ShortKeys += "[S]\n" + std::string(1, char('a' + I % 26)) + "=\n";
+		for (int J = 0; J < 26; ++J)
+		{
+			ShortKeys += std::string(1, char('a' + J)) + std::to_string(I) + "=\n";
+		}
+		SameKey += "[S]\na=\na=\na=\na=\na=\na=\na=\n";
+	}
+	for (const FCase& Case : {FCase{"empty sections", EmptySections}, FCase{"one key each", OneKeyEach},
+	                          FCase{"short keys", ShortKeys}, FCase{"one key again and again", SameKey}})
+	{
+		FConfigCacheIni Cache;
+		Cache.LoadFromText("Engine", Case.Text);
+		EXPECT_LE(Cache.GetHeldBytes("Engine"), 4 * Case.Text.size()) << Case.Name;
+	}
+	FConfigCacheIni Cache;
+	Cache.LoadFromText("Engine", "[S]\nK=(X=1,Y=2)\n");
+	EXPECT_EQ(Cache.GetHeldBytes("Other"), 0u);
 }
 
 TEST(IniFiles, LoadingAgainReplacesTheFile)
@@ -380,15 +510,58 @@ TEST(ConfigSystem, InitializeMakesAReadyCacheOfTheFile)
 	EXPECT_TRUE(Vesk::GEngineIni.empty());
 }
 
-TEST(ConfigSystem, AMissingFileGivesAReadyCacheWithNoKeys)
+std::vector<std::string> LoggedLines;
+
+void RecordLine(const Vesk::FLogLine& Line)
 {
+	LoggedLines.push_back(Line.Category->GetCategoryName().ToString() + ": " + Vesk::ToString(Line.Verbosity) + ": " +
+	                      Line.Message);
+}
+
+TEST(ConfigSystem, AFileNotReadGivesAReadyCacheWithNoKeysAndOneWarning)
+{
+	FHangGuard Guard;
 	VeskTest::FScratchFolder Dir;
-	Vesk::InitializeConfigSystem(Dir.PathOf("Missing.ini"));
-	ASSERT_NE(Vesk::GConfig, nullptr);
-	EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
-	TVector2<double> Value{};
-	EXPECT_FALSE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, Vesk::GEngineIni));
+	const std::string Fifo = Dir.PathOf("Fifo\n\x1B[2J.ini");  // a name with control bytes in it
+	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+	const Vesk::FLogSink Previous = Vesk::SetLogSink(&RecordLine);
+	struct FCase
+	{
+		std::string Path;
+		std::string Logged;
+	};
+	const FCase Cases[] = {
+	    {Dir.PathOf("Missing.ini"),
+	     "LogConfig: Warning: Configuration file \"" + Dir.PathOf("Missing.ini") +
+	         "\" not read (cannot open: No such file or directory); its keys are all absent."},
+	    {Fifo, "LogConfig: Warning: Configuration file \"" + Dir.PathOf("Fifo\\x0A\\x1B[2J.ini") +
+	               "\" not read (not a regular file); its keys are all absent."},
+	    {"/proc/self/mem", "LogConfig: Warning: Configuration file \"/proc/self/mem\" not read (read error: "
+	                       "Input/output error); its keys are all absent."},
+	};
+	for (const FCase& Case : Cases)
+	{
+		LoggedLines.clear();
+		const Vesk::FConfigReadStatus Status = Vesk::InitializeConfigSystem(Case.Path);
+		EXPECT_FALSE(Status) << Case.Path;
+		EXPECT_EQ(Vesk::GetConfigSystemStatus().Result, Status.Result);
+		ASSERT_NE(Vesk::GConfig, nullptr);
+		EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
+		EXPECT_EQ(Vesk::GEngineIni, Case.Path);
+		TVector2<double> Value{};
+		EXPECT_FALSE(Vesk::GConfig->GetVector2D(u"S", u"K", Value, Vesk::GEngineIni));
+		ASSERT_EQ(LoggedLines.size(), 1u) << Case.Path;
+		EXPECT_EQ(LoggedLines[0], Case.Logged);
+	}
+
+	LoggedLines.clear();
+	const std::string Good = Dir.Write("Engine.ini", "[S]\nK=(X=1,Y=2)\n");
+	EXPECT_TRUE(Vesk::InitializeConfigSystem(Good));
+	EXPECT_TRUE(Vesk::GetConfigSystemStatus());
+	EXPECT_TRUE(LoggedLines.empty()) << "a file that was read is not logged";
 	Vesk::ShutdownConfigSystem();
+	EXPECT_TRUE(Vesk::GetConfigSystemStatus()) << "no configuration system: nothing failed";
+	Vesk::SetLogSink(Previous);
 }
 
 TEST(ConfigSystem, InitializeReplacesItsOwnCacheAndLetsGoOfACallersOne)

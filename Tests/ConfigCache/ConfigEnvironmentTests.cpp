@@ -1,22 +1,120 @@
-// Run with VESK_ENGINE_INI naming a file (see CMakeLists.txt): the core
-// library sets the configuration system up from it when it is loaded.
+// VESK_ENGINE_INI: read at the first use of the configuration (the first
+// GetWorking that finds no configuration system), never at library load.
+// CTest starts every test with the variable naming a file written by
+// CMakeLists.txt; a test may point it elsewhere before that first use.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ColorSpace.h"
 #include "Config/ConfigCache.h"
+#include "ScratchFolder.h"
+#include "TestSupport.h"
 
-TEST(ConfigEnvironment, TheCoreLibraryLoadsTheFileNamedInTheEnvironment)
+using namespace Vesk;
+using Vesk::Color::FColorSpace;
+
+namespace
+{
+
+// A FIFO or a pipe that a blocking open or read would wait on for ever: the
+// test process ends itself instead.
+struct FHangGuard
+{
+	FHangGuard() { ::alarm(20); }
+	~FHangGuard() { ::alarm(0); }
+};
+
+TEST(ConfigEnvironment, TheVariableIsNotReadWhenTheLibraryLoads)
+{
+	ASSERT_NE(std::getenv("VESK_ENGINE_INI"), nullptr);
+	EXPECT_EQ(GConfig, nullptr);
+	EXPECT_TRUE(GEngineIni.empty());
+}
+
+TEST(ConfigEnvironment, TheFirstGetWorkingLoadsTheFileNamedInTheEnvironment)
 {
 	const char* Path = std::getenv("VESK_ENGINE_INI");
 	ASSERT_NE(Path, nullptr);
-	ASSERT_NE(Vesk::GConfig, nullptr);
-	EXPECT_TRUE(Vesk::GConfig->IsReadyForUse());
-	EXPECT_EQ(Vesk::GEngineIni, Path);
-	Vesk::Math::TVector2<double> Value{};
-	ASSERT_TRUE(Vesk::GConfig->GetVector2D(u"/Script/Engine.RendererSettings", u"WhiteChromaticityCoordinate", Value,
-	                                       Vesk::GEngineIni));
-	EXPECT_EQ(Value.X, 0.32168);
-	EXPECT_EQ(Value.Y, 0.33767);
+	VeskTest::FAssertionRecorder Recorder;
+	const FColorSpace& Working = FColorSpace::GetWorking();
+	ASSERT_NE(GConfig, nullptr);
+	EXPECT_TRUE(GConfig->IsReadyForUse());
+	EXPECT_EQ(GEngineIni, Path);
+	EXPECT_TRUE(GetConfigSystemStatus());
+	EXPECT_EQ(GConfig->GetReadCount(), 4u);
+	const Color::FColorSpaceChromaticities Chromaticities = Working.GetChromaticities();
+	EXPECT_DOUBLE_BITS(0.708, Chromaticities[0].X);
+	EXPECT_DOUBLE_BITS(0.046, Chromaticities[2].Y);
+	EXPECT_DOUBLE_BITS(0.32168, Chromaticities[3].X);
+	EXPECT_FALSE(Working.IsSRGB());
+	EXPECT_EQ(Recorder.Count(), 0u);
 }
+
+TEST(ConfigEnvironment, AHostsOwnConfigurationSystemComesFirst)
+{
+	VeskTest::FScratchFolder Dir;
+	const std::string Own = Dir.Write("Own.ini", "[S]\nK=(X=1,Y=2)\n");
+	InitializeConfigSystem(Own);
+	EXPECT_TRUE(InitializeConfigSystemFromEnvironment());
+	EXPECT_EQ(GEngineIni, Own);
+	EXPECT_TRUE(FColorSpace::GetWorking().IsSRGB());
+	ShutdownConfigSystem();
+}
+
+TEST(ConfigEnvironment, SetWorkingFirstMeansTheFileIsNeverOpened)
+{
+	FColorSpace::SetWorking(FColorSpace(Color::EColorSpace::P3D65));
+	FColorSpace::GetWorking();
+	EXPECT_EQ(GConfig, nullptr);
+}
+
+TEST(ConfigEnvironment, AnEmptyOrMissingVariableSetsNothingUp)
+{
+	::setenv("VESK_ENGINE_INI", "", 1);
+	EXPECT_FALSE(InitializeConfigSystemFromEnvironment());
+	::unsetenv("VESK_ENGINE_INI");
+	EXPECT_FALSE(InitializeConfigSystemFromEnvironment());
+	EXPECT_EQ(GConfig, nullptr);
+}
+
+TEST(ConfigEnvironment, AFifoIsNeitherWaitedOnNorRead)
+{
+	FHangGuard Guard;
+	VeskTest::FScratchFolder Dir;
+	const std::string Fifo = Dir.PathOf("Engine.ini");
+	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+	::setenv("VESK_ENGINE_INI", Fifo.c_str(), 1);
+	VeskTest::FLogCapture Log;
+	EXPECT_TRUE(FColorSpace::GetWorking().IsSRGB());
+	ASSERT_NE(GConfig, nullptr);
+	EXPECT_EQ(GetConfigSystemStatus().Result, EConfigReadResult::NotRegularFile);
+	ASSERT_EQ(Log.Count(), 1u);
+	EXPECT_EQ(Log.Get()[0].Category, "LogConfig");
+	EXPECT_EQ(Log.Get()[0].Verbosity, ELogVerbosity::Warning);
+}
+
+TEST(ConfigEnvironment, StandardInputIsNotTakenForTheConfiguration)
+{
+	FHangGuard Guard;
+	// Standard input is a pipe holding what a tool would convert.
+	int Pipe[2];
+	ASSERT_EQ(::pipe(Pipe), 0);
+	ASSERT_EQ(::write(Pipe[1], "1 0 0\n", 6), 6);
+	ASSERT_EQ(::dup2(Pipe[0], 0), 0);
+	::setenv("VESK_ENGINE_INI", "/dev/stdin", 1);
+	VeskTest::FLogCapture Log;
+	EXPECT_TRUE(FColorSpace::GetWorking().IsSRGB());
+	EXPECT_EQ(GetConfigSystemStatus().Result, EConfigReadResult::NotRegularFile);
+	::close(Pipe[1]);
+	char Buffer[16];
+	EXPECT_EQ(::read(0, Buffer, sizeof(Buffer)), 6) << "the input is still there for its reader";
+	EXPECT_EQ(Log.Count(), 1u);
+}
+
+}  // namespace

@@ -87,6 +87,29 @@ TEST(Function, ObjectStateIsOneAlignedBlockCopiedAndFreed)
 	EXPECT_EQ(LiveBlocks(), Live);
 }
 
+TEST(Function, CopyAssignedOverAHeapTargetReleasesTheOldBlock)
+{
+	const std::uint64_t Live = LiveBlocks();
+	{
+		TFunction<float(float)> Target(FAdder{1.0f});
+		const TFunction<float(float)> Other(FAdder{2.0f});
+		ASSERT_EQ(LiveBlocks(), Live + 2);
+		const std::uint64_t FreesBefore = FMemory::GetStats().Frees;
+		Target = Other;  // heap over heap: the copy's block replaces the old one
+		EXPECT_EQ(LiveBlocks(), Live + 2);
+		EXPECT_EQ(FMemory::GetStats().Frees, FreesBefore + 1);
+		EXPECT_EQ(Target(1.0f), 3.0f);
+		const TFunction<float(float)>& Same = Target;
+		Target = Same;  // self-assignment keeps the block
+		EXPECT_EQ(LiveBlocks(), Live + 2);
+		EXPECT_EQ(Target(0.0f), 2.0f);
+		Target = TFunction<float(float)>();  // empty over heap
+		EXPECT_EQ(LiveBlocks(), Live + 1);
+		EXPECT_FALSE(Target);
+	}
+	EXPECT_EQ(LiveBlocks(), Live);
+}
+
 TEST(Function, StateBlockIsAtLeastSixteenByteAligned)
 {
 	// Capture the address the callable sees: it lives in the heap block.

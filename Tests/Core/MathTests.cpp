@@ -32,6 +32,41 @@ TEST(Matrix, ProductIsRowTimesColumn)
 			EXPECT_DOUBLE_BITS(Expected.M[I][J], R.M[I][J]) << I << "," << J;
 }
 
+TEST(Matrix, ProductSumsEachElementInIndexOrder)
+{
+	// Terms whose sum depends on the order: 1e16 + 1 rounds back to 1e16
+	// (the spacing of doubles there is 2), 1e16 + 2 does not. Only
+	// ((t0 + t1) + t2) + t3 gives both expected values; grouping pairs,
+	// summing from the right, from the end, or t1 + t2 first gives another.
+	struct FCase
+	{
+		double Terms[4];
+		double Sum;
+	};
+	const FCase Cases[] = {{{1e16, 1.0, -1e16, 1.0}, 1.0}, {{1e16, 1.0, 1.0, -1e16}, 0.0}};
+	for (const FCase& Case : Cases)
+	{
+		for (int Row = 0; Row < 4; ++Row)
+		{
+			for (int Col = 0; Col < 4; ++Col)
+			{
+				// The terms as products of a row of A with ones in B, and of
+				// ones in A with a column of B.
+				TMatrix<double> RowOfA = {}, Ones = {}, OnesRow = {}, ColumnOfB = {};
+				for (int K = 0; K < 4; ++K)
+				{
+					RowOfA.M[Row][K] = Case.Terms[K];
+					Ones.M[K][Col] = 1.0;
+					OnesRow.M[Row][K] = 1.0;
+					ColumnOfB.M[K][Col] = Case.Terms[K];
+				}
+				EXPECT_DOUBLE_BITS(Case.Sum, Product(RowOfA, Ones).M[Row][Col]) << Row << "," << Col;
+				EXPECT_DOUBLE_BITS(Case.Sum, Product(OnesRow, ColumnOfB).M[Row][Col]) << Row << "," << Col;
+			}
+		}
+	}
+}
+
 TEST(Matrix, ProductMayAliasItsOperands)
 {
 	TMatrix<double> A = {{{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

@@ -443,3 +443,48 @@ TEST(ToolCommands, WriteFailureOnStandardOutputIsReported)
 	EXPECT_EQ(Result.ExitCode, 1);
 	EXPECT_NE(Result.Err.find("cannot write standard output"), std::string::npos) << Result.Err;
 }
+
+TEST(ToolCommands, JsonFieldsOfMatrixSpaceLutAndEncodings)
+{
+	{
+		const FRunResult Result = RunTool({"matrix", "--space", "rec2020", "--json"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		EXPECT_EQ(Document["space"], "Rec2020");
+		const FColorSpace Space(EColorSpace::Rec2020);
+		for (int Row = 0; Row < 4; ++Row)
+		{
+			for (int Column = 0; Column < 4; ++Column)
+			{
+				EXPECT_EQ(Document["rgbToXYZ"][Row][Column].get<double>(), Space.GetRgbToXYZ().M[Row][Column]);
+				EXPECT_EQ(Document["xyzToRgb"][Row][Column].get<double>(), Space.GetXYZToRgb().M[Row][Column]);
+			}
+		}
+	}
+	{
+		FScratchFolder Dir;
+		const std::string Path = Dir.PathOf("out.cube");
+		const FRunResult Result = RunTool({"lut", "--to", "AcesAP1", "--size", "3", "--out", Path, "--json"});
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
+		EXPECT_EQ(Document["out"], Path);
+		EXPECT_EQ(Document["size"], 3);
+		EXPECT_NE(ReadFile(Path).find("LUT_3D_SIZE 3"), std::string::npos);
+	}
+	{
+		// Each description is the one the text form prints after the name.
+		const nlohmann::json Document = nlohmann::json::parse(RunTool({"encodings", "--json"}).Out);
+		const std::vector<std::string> Lines = SplitLines(RunTool({"encodings"}).Out);
+		ASSERT_EQ(Document["encodings"].size(), Lines.size());
+		for (std::size_t Index = 0; Index < Lines.size(); ++Index)
+		{
+			const std::string Name = Document["encodings"][Index]["name"];
+			const std::string Description = Document["encodings"][Index]["description"];
+			EXPECT_FALSE(Description.empty()) << Name;
+			const std::size_t Start = Lines[Index].find_first_not_of(' ', Name.size());
+			ASSERT_NE(Start, std::string::npos) << Lines[Index];
+			EXPECT_EQ(Lines[Index].substr(0, Name.size()), Name);
+			EXPECT_EQ(Lines[Index].substr(Start), Description) << Name;
+		}
+	}
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -39,15 +40,36 @@ std::string MakeTemporaryPath(const char* Leaf)
 
 }  // namespace
 
+namespace
+{
+FRunResult RunSetUp(const std::string& Program, const FRunSetup& Setup);
+}
+
 FRunResult Run(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Input,
                const std::vector<std::string>& Environment)
 {
+	FRunSetup Setup;
+	Setup.Arguments = Arguments;
+	Setup.Input = Input;
+	Setup.Environment = Environment;
+	Setup.TimeoutSeconds = 0;
+	return RunSetUp(Program, Setup);
+}
+
+FRunResult RunToolWith(const FRunSetup& Setup) { return RunSetUp(VESK_COLOR_TOOL, Setup); }
+
+namespace
+{
+FRunResult RunSetUp(const std::string& Program, const FRunSetup& Setup)
+{
+	const std::vector<std::string>& Arguments = Setup.Arguments;
+	const std::vector<std::string>& Environment = Setup.Environment;
 	// Files rather than pipes: the child can write any amount without the
 	// parent having to read while it writes.
 	const std::string InPath = MakeTemporaryPath("vesk-tool-in");
 	const std::string OutPath = MakeTemporaryPath("vesk-tool-out");
 	const std::string ErrPath = MakeTemporaryPath("vesk-tool-err");
-	WriteFile(InPath, Input);
+	WriteFile(InPath, Setup.Input);
 
 	std::vector<std::string> Variables;
 	for (char** Entry = environ; *Entry != nullptr; ++Entry)
@@ -78,13 +100,23 @@ FRunResult Run(const std::string& Program, const std::vector<std::string>& Argum
 	const pid_t Child = ::fork();
 	if (Child == 0)
 	{
-		const int In = ::open(InPath.c_str(), O_RDONLY);
-		const int Out = ::open(OutPath.c_str(), O_WRONLY | O_TRUNC);
+		const int In = Setup.InputFd >= 0         ? Setup.InputFd
+		               : !Setup.InputPath.empty() ? ::open(Setup.InputPath.c_str(), O_RDONLY | O_NONBLOCK)
+		                                          : ::open(InPath.c_str(), O_RDONLY);
+		const int Out = Setup.OutputFd >= 0         ? Setup.OutputFd
+		                : !Setup.OutputPath.empty() ? ::open(Setup.OutputPath.c_str(), O_WRONLY)
+		                                            : ::open(OutPath.c_str(), O_WRONLY | O_TRUNC);
 		const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_TRUNC);
 		if (In < 0 || Out < 0 || Err < 0 || ::dup2(In, 0) < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0)
 		{
 			::_exit(126);
 		}
+		if (!Setup.InputPath.empty())
+		{
+			::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) & ~O_NONBLOCK);  // opened without waiting, read blocking
+		}
+		::signal(SIGPIPE, Setup.bIgnoreSigpipe ? SIG_IGN : SIG_DFL);  // kept across exec
+		::alarm(Setup.TimeoutSeconds);
 		::execve(Program.c_str(), ArgvPointers.data(), Environ.data());
 		::_exit(127);
 	}
@@ -105,6 +137,7 @@ FRunResult Run(const std::string& Program, const std::vector<std::string>& Argum
 	::unlink(ErrPath.c_str());
 	return Result;
 }
+}  // namespace
 
 FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string& Input,
                    const std::vector<std::string>& Environment)

@@ -23,6 +23,25 @@ struct FRunResult
 FRunResult Run(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Input = {},
                const std::vector<std::string>& Environment = {});
 
+/// How a hostile run is set up: what standard input and output are, the
+/// signal disposition the tool inherits, and how long it may take.
+struct FRunSetup
+{
+	std::vector<std::string> Arguments;
+	std::string Input;       ///< standard input, unless InputPath or InputFd is given
+	std::string InputPath;   ///< opened (non-blocking for a FIFO) as standard input
+	int InputFd = -1;        ///< given to the tool as standard input
+	std::string OutputPath;  ///< opened as standard output instead of a captured file
+	int OutputFd = -1;       ///< given to the tool as standard output
+	bool bIgnoreSigpipe = false;
+	unsigned TimeoutSeconds = 30;  ///< then SIGALRM ends the tool: ExitCode 128 + 14
+	std::vector<std::string> Environment;
+};
+
+/// Runs vesk-color as FRunSetup says. Out is empty when standard output was
+/// not captured. Descriptors the test holds are not inherited.
+FRunResult RunToolWith(const FRunSetup& Setup);
+
 /// Run on the vesk-color binary under test.
 FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string& Input = {},
                    const std::vector<std::string>& Environment = {});

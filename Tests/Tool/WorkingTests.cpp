@@ -139,6 +139,9 @@ TEST(ToolWorking, AnUnreadableConfigFileIsAnError)
 	const FRunResult Result = RunTool({"working", "--config", "/nonexistent-folder/Engine.ini"});
 	EXPECT_EQ(Result.ExitCode, 1);
 	EXPECT_EQ(Result.Out, "");
-	EXPECT_NE(Result.Err.find("cannot read '/nonexistent-folder/Engine.ini'"), std::string::npos) << Result.Err;
+	EXPECT_NE(Result.Err.find("configuration file '/nonexistent-folder/Engine.ini' not read (cannot open: No such file "
+	                          "or directory)"),
+	          std::string::npos)
+	    << Result.Err;
 	EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1);
 }

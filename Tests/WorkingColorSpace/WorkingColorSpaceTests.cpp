@@ -83,6 +83,12 @@ const std::string White = "WhiteChromaticityCoordinate=(X=0.3127,Y=0.3290)\n";
 const FConfigCase ConfigCases[] = {
     {"NoKeys", "", false, SRGBExpected, true},
     {"ThreeOfFourWithoutRed", Green + Blue + White, false, SRGBExpected, true},
+    {"ThreeOfFourWithoutGreen",
+     "RedChromaticityCoordinate=(X=0.708,Y=0.292)\nBlueChromaticityCoordinate=(X=0.131,Y=0.046)\n" + White, false,
+     SRGBExpected, true},
+    {"ThreeOfFourWithoutBlue",
+     "RedChromaticityCoordinate=(X=0.708,Y=0.292)\nGreenChromaticityCoordinate=(X=0.170,Y=0.797)\n" + White, false,
+     SRGBExpected, true},
     {"ThreeOfFourWithoutWhite", "RedChromaticityCoordinate=(X=0.708,Y=0.292)\n" + Green + Blue, false, SRGBExpected,
      true},
     {"MalformedVector",

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -121,7 +122,7 @@ template <typename EnumType>
 [[noreturn]] void ThrowUnknownName(std::span<const TNamedValue<EnumType>> Table, std::string_view Kind,
                                    std::string_view Text, std::string_view Option, const char* Extra = nullptr)
 {
-	std::string Message = "unknown " + std::string(Kind) + " '" + std::string(Text) + "' for " + std::string(Option);
+	std::string Message = "unknown " + std::string(Kind) + " " + QuoteField(Text) + " for " + std::string(Option);
 	const char* Separator = " (valid: ";
 	if (Extra != nullptr)
 	{

@@ -1,13 +1,10 @@
 #include "Pipeline/WorkingSpace.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include <CLI/CLI.hpp>
 
 #include "Config/ConfigCache.h"
+#include "Logging/LogOutput.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -30,22 +27,25 @@ const Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath)
 	{
 		if (!ConfigPath.empty())
 		{
-			// The library takes a missing file for an empty one; at the
-			// terminal a mistyped path is an error.
-			std::ifstream File(ConfigPath);
-			std::error_code Error;
-			if (!File || std::filesystem::is_directory(ConfigPath, Error))
+			// The library opens the file, once and without blocking; a file
+			// it could not read is an error here, reported once: its own
+			// warning line is held back for the call.
+			const FLogSink Previous = SetLogSink([](const FLogLine&) {});
+			const FConfigReadStatus Status = InitializeConfigSystem(ConfigPath);
+			SetLogSink(Previous);
+			if (!Status)
 			{
-				const int Reason = File ? EISDIR : errno;
-				throw FToolError("cannot read '" + ConfigPath + "': " + std::strerror(Reason), ExitFailure);
+				throw FToolError("configuration file " + QuoteField(ConfigPath) + " not read (" + Status.Describe() +
+				                     ")",
+				                 ExitFailure);
 			}
-			InitializeConfigSystem(ConfigPath);
 		}
-		else if (GConfig == nullptr)
+		else if (!InitializeConfigSystemFromEnvironment())
 		{
-			// Neither --config nor VESK_ENGINE_INI (which the core library
-			// loads by itself): the library's default working space, sRGB,
-			// without asking a configuration that isn't there.
+			// Neither --config nor VESK_ENGINE_INI: the library's default
+			// working space, sRGB, without asking a configuration that
+			// isn't there. (A file named by VESK_ENGINE_INI that cannot be
+			// read is the library's warning, one line through the log.)
 			Color::FColorSpace::SetWorking(Color::FColorSpace(Color::EColorSpace::SRGB));
 		}
 		return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Support/NumberText.h"
+#include "Support/QuotedField.h"
 
 namespace Vesk::ColorTool
 {
@@ -67,15 +68,23 @@ FJsonWriter& FJsonWriter::String(std::string_view Value)
 {
 	BeforeValue();
 	Text += '"';
-	for (const char Character : Value)
+	for (std::size_t I = 0; I < Value.size();)
 	{
+		const char Character = Value[I];
 		const unsigned char Code = static_cast<unsigned char>(Character);
+		const std::size_t Length = Utf8SequenceLength(Value.substr(I));
+		if (Length == 0)
+		{
+			Text += "\\ufffd";  // a byte that is not part of valid UTF-8
+			++I;
+			continue;
+		}
 		if (Character == '"' || Character == '\\')
 		{
 			Text += '\\';
 			Text += Character;
 		}
-		else if (Code < 0x20)
+		else if (Code < 0x20 || Code == 0x7F)
 		{
 			char Escape[8];
 			std::snprintf(Escape, sizeof(Escape), "\\u%04x", Code);
@@ -83,8 +92,9 @@ FJsonWriter& FJsonWriter::String(std::string_view Value)
 		}
 		else
 		{
-			Text += Character;
+			Text.append(Value.substr(I, Length));
 		}
+		I += Length;
 	}
 	Text += '"';
 	return *this;

@@ -24,6 +24,9 @@ public:
 	/// The key of the next value inside an object.
 	FJsonWriter& Key(std::string_view Name);
 
+	/// A string value. Bytes that are not valid UTF-8 are each replaced by
+	/// U+FFFD (written \ufffd), so the document is always valid JSON; control
+	/// characters, the quote and the backslash are escaped.
 	FJsonWriter& String(std::string_view Value);
 	FJsonWriter& Float(float Value);
 	FJsonWriter& Double(double Value);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -96,7 +97,7 @@ float ParseFloatArgument(std::string_view Text, std::string_view What)
 	const std::optional<float> Value = ParseFloat(Text);
 	if (!Value)
 	{
-		throw FToolError("malformed number '" + std::string(Text) + "' for " + std::string(What));
+		throw FToolError("malformed number " + QuoteField(Text) + " for " + std::string(What));
 	}
 	return *Value;
 }

@@ -29,7 +29,8 @@ std::string FormatDouble(double Value);
 /// Empty result when Text is not entirely one number.
 std::optional<float> ParseFloat(std::string_view Text);
 
-/// ParseFloat, or an FToolError "malformed number '<Text>' for <What>".
+/// ParseFloat, or an FToolError "malformed number '<Text>' for <What>" that
+/// quotes Text as QuoteField does.
 float ParseFloatArgument(std::string_view Text, std::string_view What);
 
 }  // namespace Vesk::ColorTool

@@ -1,10 +1,15 @@
 #include "Support/Output.h"
 
+#include <stdio_ext.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <CLI/CLI.hpp>
 
 #include "Support/NumberText.h"
+#include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
 {
@@ -14,7 +19,48 @@ void AddJsonFlag(CLI::App& Command, bool& bJson)
 	Command.add_flag("--json", bJson, "machine-readable output: one JSON document (one per line on standard input)");
 }
 
-void WriteOut(std::string_view Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
+namespace
+{
+bool bOutputFailed = false;
+
+[[noreturn]] void FailOutput(int Error)
+{
+	bOutputFailed = true;
+	// What is still buffered cannot be written either: dropped, so that the
+	// exit does not try again.
+	__fpurge(stdout);
+	throw FToolError(std::string("cannot write standard output: ") + std::strerror(Error != 0 ? Error : EIO),
+	                 ExitFailure);
+}
+}  // namespace
+
+void WriteOut(std::string_view Text)
+{
+	if (bOutputFailed)
+	{
+		return;
+	}
+	errno = 0;
+	if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::ferror(stdout))
+	{
+		FailOutput(errno);
+	}
+}
+
+void FlushOut()
+{
+	if (bOutputFailed)
+	{
+		return;
+	}
+	errno = 0;
+	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+	{
+		FailOutput(errno);
+	}
+}
+
+bool HasOutputFailed() { return bOutputFailed; }
 
 std::string FormatColor(const Vesk::FLinearColor& Color)
 {

@@ -21,9 +21,17 @@ inline constexpr const char* ChromaticityNames[4] = {"red", "green", "blue", "wh
 /// Adds the --json flag to a command.
 void AddJsonFlag(CLI::App& Command, bool& bJson);
 
-/// Writes Text to standard output, buffered; main checks for write errors
-/// once at the end.
+/// Writes Text to standard output, buffered. Every write is checked: the
+/// first one that fails (a closed pipe with SIGPIPE ignored, a full disk, an
+/// I/O error) throws an FToolError "cannot write standard output: <reason>"
+/// with ExitFailure, and no later output is attempted.
 void WriteOut(std::string_view Text);
+
+/// Flushes standard output, with the same check as WriteOut.
+void FlushOut();
+
+/// True once a write to standard output has failed (and was reported).
+bool HasOutputFailed();
 
 /// "R G B A" with %.9g each, no newline.
 std::string FormatColor(const Vesk::FLinearColor& Color);

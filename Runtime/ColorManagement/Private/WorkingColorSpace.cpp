@@ -20,6 +20,14 @@ namespace
 		return;  // a caller chose the space first: the configuration is not consulted
 	}
 
+	// A host that has not set a configuration system up may have named the
+	// engine configuration file in the environment; it is opened now, at its
+	// first use, and never by a process that does not need it.
+	if (GConfig == nullptr)
+	{
+		InitializeConfigSystemFromEnvironment();
+	}
+
 	if (!(GConfig != nullptr && GConfig->IsReadyForUse()))
 	{
 		ReportAndBreakIfAsked("GConfig != nullptr && GConfig->IsReadyForUse()", __FILE__, __LINE__,

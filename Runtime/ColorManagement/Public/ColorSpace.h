@@ -65,6 +65,9 @@ public:
 	/// The process-wide working color space: sRGB at load; on the first call
 	/// of the process it is read once from the "/Script/Engine.RendererSettings"
 	/// section of the engine configuration, unless SetWorking came first.
+	/// When the host has set no configuration system up by then, that first
+	/// call sets it up from VESK_ENGINE_INI (InitializeConfigSystemFromEnvironment)
+	/// when the variable names a file.
 	/// The same object on every call; later SetWorking calls show through it.
 	VESK_COLORMANAGEMENT_API static const FColorSpace& GetWorking();
 

@@ -7,7 +7,10 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "ConfigFileRead.h"
 #include "IniLineReader.h"
+#include "Logging/LogCategory.h"
+#include "Logging/LogOutput.h"
 #include "Utf16ToUtf8.h"
 
 namespace Vesk
@@ -16,40 +19,6 @@ namespace Vesk
 using Private::FConfigFile;
 using Private::ParseIni;
 using Private::ToUtf8;
-
-namespace
-{
-
-std::optional<std::string> ReadWholeFile(const std::string& Filename)
-{
-	std::FILE* File = std::fopen(Filename.c_str(), "rb");
-	if (File == nullptr)
-	{
-		return std::nullopt;
-	}
-	std::string Bytes;
-	char Buffer[1 << 16];
-	std::size_t Count;
-	bool bTooLarge = false;
-	while ((Count = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0)
-	{
-		Bytes.append(Buffer, Count);
-		if (Bytes.size() > FConfigCacheIni::MaxFileSize)
-		{
-			bTooLarge = true;
-			break;
-		}
-	}
-	const bool bFailed = bTooLarge || std::ferror(File) != 0;
-	std::fclose(File);
-	if (bFailed)
-	{
-		return std::nullopt;
-	}
-	return Bytes;
-}
-
-}  // namespace
 
 struct FConfigCacheIni::FImpl
 {
@@ -61,20 +30,35 @@ FConfigCacheIni::FConfigCacheIni() : Impl(std::make_unique<FImpl>()) {}
 
 FConfigCacheIni::~FConfigCacheIni() = default;
 
-bool FConfigCacheIni::LoadFile(const std::string& Filename)
+FConfigReadStatus FConfigCacheIni::LoadFile(const std::string& Filename)
 {
-	const std::optional<std::string> Bytes = ReadWholeFile(Filename);
-	FConfigFile File = Bytes ? ParseIni(*Bytes) : FConfigFile();
+	std::string Bytes;
+	const FConfigReadStatus Status = Private::ReadConfigFile(Filename, Bytes);
+	FConfigFile File = Status ? ParseIni(std::move(Bytes)) : FConfigFile();
 	std::unique_lock Lock(Impl->Mutex);
 	Impl->Files.insert_or_assign(Filename, std::move(File));
-	return Bytes.has_value();
+	return Status;
 }
 
 void FConfigCacheIni::LoadFromText(const std::string& Filename, std::string_view Text)
 {
-	FConfigFile File = ParseIni(Text);
+	FConfigFile File;
+	if (Text.size() <= MaxFileSize)
+	{
+		std::string Bytes;
+		Bytes.reserve(Text.size() + 1);  // room for the final line ending the parser may add
+		Bytes.assign(Text);
+		File = ParseIni(std::move(Bytes));
+	}
 	std::unique_lock Lock(Impl->Mutex);
 	Impl->Files.insert_or_assign(Filename, std::move(File));
+}
+
+std::size_t FConfigCacheIni::GetHeldBytes(const std::string& Filename) const
+{
+	std::shared_lock Lock(Impl->Mutex);
+	const auto Found = Impl->Files.find(Filename);
+	return Found == Impl->Files.end() ? 0 : Found->second.GetHeldBytes();
 }
 
 bool FConfigCacheIni::GetVector2D(const UTF16CHAR* Section, const UTF16CHAR* Key, Math::TVector2<double>& Value,
@@ -93,17 +77,8 @@ bool FConfigCacheIni::GetVector2D(const UTF16CHAR* Section, const UTF16CHAR* Key
 	{
 		return false;
 	}
-	const auto FoundSection = FoundFile->second.find(*SectionName);
-	if (FoundSection == FoundFile->second.end())
-	{
-		return false;
-	}
-	const auto FoundKey = FoundSection->second.find(*KeyName);
-	if (FoundKey == FoundSection->second.end())
-	{
-		return false;
-	}
-	return ParseVector2D(FoundKey->second, Value);
+	const std::optional<std::string_view> Text = FoundFile->second.Find(*SectionName, *KeyName);
+	return Text && ParseVector2D(*Text, Value);
 }
 
 FConfigCacheIni* GConfig = nullptr;
@@ -116,6 +91,7 @@ namespace
 struct FOwnedConfig
 {
 	std::unique_ptr<FConfigCacheIni> Cache;
+	FConfigReadStatus Status;
 
 	~FOwnedConfig()
 	{
@@ -126,16 +102,78 @@ struct FOwnedConfig
 	}
 };
 FOwnedConfig OwnedConfig;
+
+FLogCategoryBase LogConfig(FName(u"LogConfig", FindOrAdd), ELogVerbosity::Log, ELogVerbosity::Trace);
+
+// The path as it goes into a log line: quoted, with control bytes, quotes
+// and backslashes escaped, so a hostile name cannot end the line or drive
+// the terminal.
+std::string QuotedForLog(const std::string& Path)
+{
+	constexpr std::size_t MaxShown = 512;
+	std::string Out = "\"";
+	for (std::size_t I = 0; I < Path.size() && I < MaxShown; ++I)
+	{
+		const unsigned char Byte = static_cast<unsigned char>(Path[I]);
+		if (Byte < 0x20 || Byte == 0x7F || Byte == '"' || Byte == '\\')
+		{
+			char Escape[5];
+			std::snprintf(Escape, sizeof(Escape), "\\x%02X", Byte);
+			Out += Escape;
+		}
+		else
+		{
+			Out.push_back(char(Byte));
+		}
+	}
+	Out += Path.size() > MaxShown ? "\"..." : "\"";
+	return Out;
+}
+
+void LogNotRead(const std::string& Path, const FConfigReadStatus& Status)
+{
+	if (LogConfig.IsSuppressed(ELogVerbosity::Warning))
+	{
+		return;
+	}
+	static constexpr Logging::Private::FStaticBasicLogRecord Record = {
+	    "Configuration file %s not read (%s); its keys are all absent.", __FILE__, __LINE__, ELogVerbosity::Warning};
+	Logging::Private::BasicLog(LogConfig, &Record, QuotedForLog(Path).c_str(), Status.Describe().c_str());
+}
 }  // namespace
 
-void InitializeConfigSystem(const std::string& EngineIniPath)
+FConfigReadStatus InitializeConfigSystem(const std::string& EngineIniPath)
 {
 	auto Cache = std::make_unique<FConfigCacheIni>();
-	Cache->LoadFile(EngineIniPath);
+	const FConfigReadStatus Status = Cache->LoadFile(EngineIniPath);
 	Cache->SetReadyForUse(true);
 	GEngineIni = EngineIniPath;
 	GConfig = Cache.get();
 	OwnedConfig.Cache = std::move(Cache);
+	OwnedConfig.Status = Status;
+	if (!Status)
+	{
+		LogNotRead(EngineIniPath, Status);
+	}
+	return Status;
+}
+
+bool InitializeConfigSystemFromEnvironment()
+{
+	if (GConfig == nullptr)
+	{
+		const char* Path = std::getenv("VESK_ENGINE_INI");
+		if (Path != nullptr && *Path != '\0')
+		{
+			InitializeConfigSystem(Path);
+		}
+	}
+	return GConfig != nullptr;
+}
+
+FConfigReadStatus GetConfigSystemStatus()
+{
+	return GConfig != nullptr && GConfig == OwnedConfig.Cache.get() ? OwnedConfig.Status : FConfigReadStatus();
 }
 
 void ShutdownConfigSystem()
@@ -143,21 +181,7 @@ void ShutdownConfigSystem()
 	GConfig = nullptr;
 	GEngineIni.clear();
 	OwnedConfig.Cache.reset();
+	OwnedConfig.Status = {};
 }
-
-namespace
-{
-// Tools name the engine configuration file in the environment; this runs
-// when the library is loaded, after the objects above are initialised.
-[[maybe_unused]] const bool bConfigFromEnvironment = []
-{
-	const char* Path = std::getenv("VESK_ENGINE_INI");
-	if (Path != nullptr && *Path != '\0')
-	{
-		InitializeConfigSystem(Path);
-	}
-	return true;
-}();
-}  // namespace
 
 }  // namespace Vesk

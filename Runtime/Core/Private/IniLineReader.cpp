@@ -1,7 +1,9 @@
 #include "IniLineReader.h"
 
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include <ini.h>
 
@@ -37,7 +39,7 @@ std::string_view Trim(std::string_view Text)
 
 // A section header, given from its '[' on: the name between the brackets,
 // trimmed. Only whitespace or a comment may follow the ']'.
-std::optional<std::string> ParseSectionHeader(std::string_view Line)
+std::optional<std::string_view> ParseSectionHeader(std::string_view Line)
 {
 	const std::size_t Close = Line.find(']');
 	if (Close == std::string_view::npos)
@@ -49,7 +51,7 @@ std::optional<std::string> ParseSectionHeader(std::string_view Line)
 	{
 		return std::nullopt;
 	}
-	return std::string(Trim(Line.substr(1, Close - 1)));
+	return Trim(Line.substr(1, Close - 1));
 }
 
 // inih reads a line at a time into a fixed buffer and cuts a longer line
@@ -61,27 +63,40 @@ std::optional<std::string> ParseSectionHeader(std::string_view Line)
 // line that does not fit or holds a NUL byte; and it tracks sections itself
 // (inih sees section headers as blank lines), so the handler files keys
 // under the section this reader last accepted.
+//
+// The text is read twice. The first pass only counts the keys, so that the
+// index is allocated once at its final size. The second rewrites every
+// accepted line in place, from the line's first byte: a header as its name
+// and a NUL, a key line as its name, a NUL, its value and a NUL. That never
+// runs past the line: a key line holds a separator between name and value
+// and ends with a line ending (the text is given a final one), which the
+// two NULs replace.
 struct FParseState
 {
-	std::string_view Text;
+	std::string* Text = nullptr;
 	std::size_t Position = 0;
-	std::optional<std::string> Section;  ///< none before the first header and after a malformed one
-	FConfigFile* File = nullptr;
+	std::size_t LineStart = 0;             ///< where the line inih is parsing starts
+	std::optional<std::uint32_t> Section;  ///< none before the first header and after a malformed one
+	bool bRewrite = false;                 ///< false on the counting pass
+	std::size_t KeyCount = 0;
+	std::vector<FConfigEntry>* Entries = nullptr;
 };
 
 char* ReadLine(char* Buffer, int BufferSize, void* Stream)
 {
 	FParseState& State = *static_cast<FParseState*>(Stream);
-	if (State.Position >= State.Text.size() || BufferSize < 2)
+	const std::string_view Text = *State.Text;
+	if (State.Position >= Text.size() || BufferSize < 2)
 	{
 		return nullptr;
 	}
-	std::size_t End = State.Text.find('\n', State.Position);
+	std::size_t End = Text.find('\n', State.Position);
 	if (End == std::string_view::npos)
 	{
-		End = State.Text.size();
+		End = Text.size();
 	}
-	std::string_view Line = State.Text.substr(State.Position, End - State.Position);
+	State.LineStart = State.Position;
+	std::string_view Line = Text.substr(State.Position, End - State.Position);
 	State.Position = End + 1;
 	if (!Line.empty() && Line.back() == '\r')
 	{
@@ -94,7 +109,18 @@ char* ReadLine(char* Buffer, int BufferSize, void* Stream)
 	std::string_view ForInih;
 	if (!Line.empty() && Line.front() == '[')
 	{
-		State.Section = bUsable ? ParseSectionHeader(Line) : std::nullopt;
+		const std::optional<std::string_view> Name = bUsable ? ParseSectionHeader(Line) : std::nullopt;
+		State.Section.reset();
+		if (Name)
+		{
+			State.Section = std::uint32_t(State.LineStart);
+			if (State.bRewrite)
+			{
+				char* const Start = State.Text->data() + State.LineStart;
+				std::memmove(Start, Name->data(), Name->size());
+				Start[Name->size()] = '\0';
+			}
+		}
 	}
 	else if (bUsable)
 	{
@@ -112,26 +138,64 @@ char* ReadLine(char* Buffer, int BufferSize, void* Stream)
 int StoreKey(void* User, const char* /*InihSection*/, const char* Name, const char* Value)
 {
 	FParseState& State = *static_cast<FParseState*>(User);
-	if (State.Section && Name != nullptr && *Name != '\0' && Value != nullptr)
+	if (!State.Section || Name == nullptr || *Name == '\0' || Value == nullptr)
 	{
-		(*State.File)[*State.Section].insert_or_assign(Name, Value);
+		return 1;  // a key we do not keep is not an error worth stopping for
 	}
-	return 1;  // a key we do not keep is not an error worth stopping for
+	if (!State.bRewrite)
+	{
+		++State.KeyCount;
+		return 1;
+	}
+	// Name and Value point into inih's own buffer, never into the text.
+	const std::size_t NameSize = std::strlen(Name);
+	const std::size_t ValueSize = std::strlen(Value);
+	char* const Start = State.Text->data() + State.LineStart;
+	std::memcpy(Start, Name, NameSize);
+	Start[NameSize] = '\0';
+	std::memcpy(Start + NameSize + 1, Value, ValueSize);
+	Start[NameSize + 1 + ValueSize] = '\0';
+	State.Entries->push_back({*State.Section, std::uint32_t(State.LineStart)});
+	return 1;
+}
+
+void RunParser(FParseState& State)
+{
+	State.Position = 0;
+	State.Section.reset();
+	// The result is the first line inih could not parse; such lines are
+	// ignored, so it is of no use here.
+	ini_parse_stream(&ReadLine, &State, &StoreKey, &State);
 }
 
 }  // namespace
 
-FConfigFile ParseIni(std::string_view Bytes)
+FConfigFile ParseIni(std::string Bytes)
 {
-	const std::string Text = ToUtf8Text(Bytes);
-	FConfigFile File;
+	std::string Text = ToUtf8Text(std::move(Bytes));
+	// Offsets are 32 bits: the cache never parses more than its size cap,
+	// and UTF-16 text at most grows by half.
+	if (Text.size() >= std::numeric_limits<std::uint32_t>::max())
+	{
+		return FConfigFile();
+	}
+	if (!Text.empty() && Text.back() != '\n')
+	{
+		Text.push_back('\n');
+	}
 	FParseState State;
-	State.Text = Text;
-	State.File = &File;
-	// The result is the first line inih could not parse; such lines are
-	// ignored, so it is of no use here.
-	ini_parse_stream(&ReadLine, &State, &StoreKey, &State);
-	return File;
+	State.Text = &Text;
+	RunParser(State);
+	if (State.KeyCount == 0)
+	{
+		return FConfigFile();
+	}
+	std::vector<FConfigEntry> Entries;
+	Entries.reserve(State.KeyCount);
+	State.bRewrite = true;
+	State.Entries = &Entries;
+	RunParser(State);
+	return FConfigFile(std::move(Text), std::move(Entries));
 }
 
 }  // namespace Vesk::Private

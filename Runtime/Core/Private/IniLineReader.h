@@ -3,18 +3,16 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <unordered_map>
+
+#include "ConfigFile.h"
 
 namespace Vesk::Private
 {
 
-using FConfigSection = std::unordered_map<std::string, std::string>;  // key -> value, UTF-8
-using FConfigFile = std::unordered_map<std::string, FConfigSection>;  // section name -> keys
-
 /// The sections and keys of an INI file's bytes (UTF-8, or UTF-16 with a
-/// byte order mark). Lines that cannot be parsed are skipped; a later key
-/// replaces an earlier one of the same name in the same section.
-FConfigFile ParseIni(std::string_view Bytes);
+/// byte order mark), taking the bytes over as the file's text. Lines that
+/// cannot be parsed are skipped; a later key replaces an earlier one of the
+/// same name in the same section.
+FConfigFile ParseIni(std::string Bytes);
 
 }  // namespace Vesk::Private

@@ -1,5 +1,7 @@
 #include "Utf16ToUtf8.h"
 
+#include <iterator>
+
 namespace Vesk::Private
 {
 
@@ -62,27 +64,39 @@ std::optional<std::string> ToUtf8(const UTF16CHAR* Text)
 	return Out;
 }
 
-std::string ToUtf8Text(std::string_view Bytes)
+std::string ToUtf8Text(std::string Bytes)
 {
 	if (Bytes.starts_with("\xEF\xBB\xBF"))
 	{
-		return std::string(Bytes.substr(3));
+		Bytes.erase(0, 3);
+		return Bytes;
 	}
 	const bool bLittle = Bytes.starts_with("\xFF\xFE");
 	if (!bLittle && !Bytes.starts_with("\xFE\xFF"))
 	{
-		return std::string(Bytes);
+		return Bytes;
 	}
-	std::u16string Units;
-	Units.reserve(Bytes.size() / 2);
+	// Converted a block at a time, so that the file's bytes, a block of
+	// units and the UTF-8 text are all that is held at once. A high
+	// surrogate at the end of a block waits for the next one.
+	std::string Out;
+	Out.reserve(Bytes.size() / 2 + Bytes.size() / 4 + 1);  // one 2-byte unit becomes at most 3 bytes
+	char16_t Block[4096];
+	std::size_t Count = 0;
 	for (std::size_t I = 2; I + 1 < Bytes.size(); I += 2)
 	{
 		const char16_t First = static_cast<unsigned char>(Bytes[I]);
 		const char16_t Second = static_cast<unsigned char>(Bytes[I + 1]);
-		Units.push_back(bLittle ? char16_t(First | (Second << 8)) : char16_t((First << 8) | Second));
+		Block[Count++] = bLittle ? char16_t(First | (Second << 8)) : char16_t((First << 8) | Second);
+		if (Count == std::size(Block))
+		{
+			const bool bHoldLast = Block[Count - 1] >= 0xD800 && Block[Count - 1] <= 0xDBFF;
+			AppendUtf8(Out, std::u16string_view(Block, Count - (bHoldLast ? 1 : 0)), /*bReplaceInvalid=*/true);
+			Block[0] = Block[Count - 1];
+			Count = bHoldLast ? 1 : 0;
+		}
 	}
-	std::string Out;
-	AppendUtf8(Out, Units, /*bReplaceInvalid=*/true);
+	AppendUtf8(Out, std::u16string_view(Block, Count), /*bReplaceInvalid=*/true);
 	return Out;
 }
 

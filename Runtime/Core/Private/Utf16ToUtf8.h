@@ -23,7 +23,7 @@ std::optional<std::string> ToUtf8(const UTF16CHAR* Text);
 /// A file's bytes as UTF-8 text: a UTF-8 byte order mark is dropped, a file
 /// that starts with a UTF-16 byte order mark is converted (an odd last byte
 /// of a truncated file is dropped, unpaired surrogates become U+FFFD).
-/// Anything else is taken as it is.
-std::string ToUtf8Text(std::string_view Bytes);
+/// Anything else is taken as it is, without a copy.
+std::string ToUtf8Text(std::string Bytes);
 
 }  // namespace Vesk::Private

@@ -13,6 +13,30 @@
 namespace Vesk
 {
 
+/// What became of an attempt to read a configuration file from disk.
+enum class EConfigReadResult : uint8
+{
+	Read = 0,        ///< the whole file was read
+	CannotOpen,      ///< it could not be opened: missing, no permission, ... (SystemError says why)
+	NotRegularFile,  ///< a directory, a FIFO, a device or a socket: never opened for reading, never waited on
+	ReadError,       ///< the system reported an error while reading it (SystemError says which, e.g. EIO)
+	TooLarge,        ///< it holds more than FConfigCacheIni::MaxFileSize bytes
+};
+
+/// The outcome of reading one configuration file; true when it was read.
+struct FConfigReadStatus
+{
+	EConfigReadResult Result = EConfigReadResult::Read;
+	int SystemError = 0;  ///< errno of the failed open or read; 0 for the other results
+
+	explicit operator bool() const { return Result == EConfigReadResult::Read; }
+
+	/// The reason in a few words: "not a regular file", "larger than
+	/// 16777216 bytes", or the system's text for SystemError ("No such file
+	/// or directory", "Input/output error"); "read" when the file was read.
+	VESK_CORE_API std::string Describe() const;
+};
+
 /// A cache of INI files, each held under the file name it was loaded from.
 ///
 /// The form read: `[Section]` headers and `Key=Value` lines (`Key: Value` is
@@ -47,14 +71,17 @@ public:
 	FConfigCacheIni& operator=(const FConfigCacheIni&) = delete;
 
 	/// Reads the INI file Filename (a path) from disk and holds it under that
-	/// name, replacing whatever the cache held under it. A file that is
-	/// missing, unreadable (a directory, a read error) or larger than
-	/// MaxFileSize is held as an empty file: every lookup in it fails.
-	/// Returns true when the file was read.
-	VESK_CORE_API bool LoadFile(const std::string& Filename);
+	/// name, replacing whatever the cache held under it. The file is opened
+	/// once, without blocking, and only a regular file is read: a FIFO, a
+	/// device (/dev/stdin, /dev/zero) or a directory is never read or waited
+	/// on. A file that is missing, not a regular file, fails to read or is
+	/// larger than MaxFileSize is held as an empty file: every lookup in it
+	/// fails. The result says which; it is true when the file was read.
+	VESK_CORE_API FConfigReadStatus LoadFile(const std::string& Filename);
 
 	/// Parses Text as the content of an INI file and holds it under Filename,
-	/// exactly as LoadFile would have held a file with those bytes.
+	/// exactly as LoadFile would have held a file with those bytes (text
+	/// longer than MaxFileSize is held as an empty file).
 	VESK_CORE_API void LoadFromText(const std::string& Filename, std::string_view Text);
 
 	/// True once the host has finished setting the cache up.
@@ -91,6 +118,11 @@ public:
 	/// configuration files are a few kilobytes).
 	static constexpr std::size_t MaxFileSize = std::size_t(16) << 20;
 
+	/// Bytes the cache holds for the file held under Filename (its text and
+	/// its index of keys); 0 when it holds no such file. A file costs its
+	/// text plus 8 bytes per distinct key, at most 4 times its size.
+	VESK_CORE_API std::size_t GetHeldBytes(const std::string& Filename) const;
+
 private:
 	struct FImpl;
 	std::unique_ptr<FImpl> Impl;
@@ -99,7 +131,7 @@ private:
 };
 
 /// The host's configuration cache; null until InitializeConfigSystem has run
-/// (or VESK_ENGINE_INI named a file when the core library was loaded).
+/// (by the host, or by InitializeConfigSystemFromEnvironment).
 /// Replacing or clearing it is not synchronised with its use on other threads.
 extern VESK_CORE_API FConfigCacheIni* GConfig;
 
@@ -108,15 +140,30 @@ extern VESK_CORE_API FConfigCacheIni* GConfig;
 extern VESK_CORE_API std::string GEngineIni;
 
 /// Makes a new, ready configuration cache holding the engine configuration
-/// file at EngineIniPath, points GConfig at it and sets GEngineIni to
-/// EngineIniPath. A missing or unreadable file gives a ready cache in which
-/// every lookup fails. Replaces (and frees) a cache made by an earlier call;
-/// a cache that the caller pointed GConfig at is only let go, not freed.
+/// file at EngineIniPath (read as FConfigCacheIni::LoadFile reads it), points
+/// GConfig at it and sets GEngineIni to EngineIniPath. Replaces (and frees) a
+/// cache made by an earlier call; a cache that the caller pointed GConfig at
+/// is only let go, not freed.
 ///
-/// When the environment variable VESK_ENGINE_INI holds a non-empty path at
-/// the time the core library is loaded, the library makes this call with it
-/// itself; an explicit call later replaces that cache.
-VESK_CORE_API void InitializeConfigSystem(const std::string& EngineIniPath);
+/// Returns how the read went, and keeps it for GetConfigSystemStatus. A file
+/// that was not read (missing, not a regular file, a read error, too large)
+/// still gives a ready cache, in which every lookup fails, and logs one
+/// warning in the category LogConfig that names the file and the reason.
+VESK_CORE_API FConfigReadStatus InitializeConfigSystem(const std::string& EngineIniPath);
+
+/// Sets the configuration system up from the environment when there is none:
+/// when GConfig is null and the environment variable VESK_ENGINE_INI holds a
+/// non-empty path, calls InitializeConfigSystem with that path. Returns true
+/// when GConfig is set afterwards. The variable is read at this call, not
+/// when the library is loaded: the color module makes the call at its first
+/// use of the configuration (the first FColorSpace::GetWorking that finds no
+/// configuration system), so a process that never needs the configuration
+/// never opens the file.
+VESK_CORE_API bool InitializeConfigSystemFromEnvironment();
+
+/// How the last InitializeConfigSystem read its file; "read" when there is
+/// no configuration system.
+VESK_CORE_API FConfigReadStatus GetConfigSystemStatus();
 
 /// Sets GConfig to null and clears GEngineIni, freeing a cache made by
 /// InitializeConfigSystem.

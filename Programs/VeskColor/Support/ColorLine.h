@@ -1,0 +1,30 @@
+// One line of convert's standard input: the numbers R G B [A] in, the
+// converted color out, as text or as one JSON object.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Math/LinearColor.h"
+
+namespace Vesk::ColorTool
+{
+
+/// What convert does to each color read.
+using FColorConversion = std::function<FLinearColor(const FLinearColor&)>;
+
+/// Appends the color as one output line: "R G B A" in the shortest text
+/// that reads back to the same floats, or {"r":..,"g":..,"b":..,"a":..}.
+void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson);
+
+/// Converts one input line (without its '\n') into exactly one output line
+/// appended to Out, or throws an FToolError naming LineNumber and leaves Out
+/// as it was. The numbers are separated by spaces, tabs or commas (a '\r'
+/// at the end is ignored); blank lines stay blank and lines that begin with
+/// '#' are copied, so that output lines match input lines. A malformed
+/// field is quoted as QuoteField does.
+void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorConversion& Convert, bool bJson,
+                      std::string& Out);
+
+}  // namespace Vesk::ColorTool
