@@ -11,6 +11,7 @@
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -58,7 +59,7 @@ const FLanguageName& ParseLanguage(const std::string& Text)
 		}
 		Valid += std::string(Valid.empty() ? "" : ", ") + Candidate.Name;
 	}
-	throw FToolError("unknown shader language '" + Text + "' for --lang (valid: " + Valid + ")");
+	throw FToolError("unknown shader language " + QuoteField(Text) + " for --lang (valid: " + Valid + ")");
 }
 
 // With --to the whole chain; without it one curve alone, the one named by
@@ -103,7 +104,7 @@ void PrintShader(const FShaderCommandOptions& Options)
 	const Color::FShaderSource Source = Generate(Options, ShaderOptions);
 	if (!Source.IsValid())
 	{
-		throw FToolError(Source.Error + " (--name)");
+		throw FToolError(Source.Error + ": " + QuoteField(Options.Name) + " for --name");
 	}
 
 	if (Options.bJson)

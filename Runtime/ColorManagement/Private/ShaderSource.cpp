@@ -138,20 +138,20 @@ std::string ValidateName(std::string_view Name)
 		const bool bLetter = (Character >= 'a' && Character <= 'z') || (Character >= 'A' && Character <= 'Z');
 		if (!bLetter && !(Character >= '0' && Character <= '9') && Character != '_')
 		{
-			return "the function name '" + std::string(Name) + "' holds a character other than A-Z, a-z, 0-9 and _";
+			return "the function name holds a character other than A-Z, a-z, 0-9 and _";
 		}
 	}
 	if (Name[0] >= '0' && Name[0] <= '9')
 	{
-		return "the function name '" + std::string(Name) + "' starts with a digit";
+		return "the function name starts with a digit";
 	}
 	if (Name.find("__") != std::string_view::npos)
 	{
-		return "the function name '" + std::string(Name) + "' holds \"__\", reserved in GLSL and HLSL";
+		return "the function name holds \"__\", reserved in GLSL and HLSL";
 	}
 	if (Name.starts_with("gl_") || Name.starts_with(HelperPrefix))
 	{
-		return "the function name '" + std::string(Name) + "' starts with a reserved prefix (gl_ or VeskColor_)";
+		return "the function name starts with a reserved prefix (gl_ or VeskColor_)";
 	}
 	return {};
 }
