@@ -11,12 +11,14 @@ PACKAGES=(
   libcli11-dev                  # command-line parsing of vesk-color
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
+  util-linux                    # setpriv: output-file tests run the tool as an ordinary user
   glslang-tools                 # compiling the generated shaders in tests
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri  # running them on llvmpipe
 )
 # Optional comparison libraries for the benchmark suite.
-OPTIONAL_PACKAGES=(libopencolorio-dev liblcms2-dev)
+OPTIONAL_PACKAGES=(liblcms2-dev)
 
 missing=()
 for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do

@@ -4,17 +4,23 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "ColorManagementVersion.h"
 #include "Commands/Commands.h"
 #include "Logging/LogOutput.h"
+#include "Pipeline/Names.h"
 #include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace
 {
+
+using namespace Vesk::ColorTool;
 
 // The commands the parser knows, comma-separated in the order --help lists
 // them (hidden and unnamed ones left out, as --help leaves them out).
@@ -30,6 +36,79 @@ std::string ListCommandNames(const CLI::App& Program)
 		Names += (Names.empty() ? "" : ", ") + Command->get_name();
 	}
 	return Names;
+}
+
+std::string JoinNames(const std::vector<std::string>& Names)
+{
+	std::string List;
+	for (const std::string& Name : Names)
+	{
+		List += (List.empty() ? "" : ", ") + Name;
+	}
+	return List;
+}
+
+// The command words at the front of the command line, checked before the
+// parser sees them: a word that names no command under the one before it
+// would otherwise come back as "arguments were not expected" with the whole
+// rest of the line. Stops at the first option and at a command that takes
+// positional arguments (those words are its own).
+void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Arguments)
+{
+	const CLI::App* Current = &Program;
+	std::string Path;
+	for (int Index = 1;; ++Index)
+	{
+		const std::string_view Word = Index < ArgumentCount ? Arguments[Index] : "";
+		const CLI::App* Next = nullptr;
+		std::vector<std::string> Names;
+		for (const CLI::App* Command : Current->get_subcommands({}))
+		{
+			if (Command->get_name().empty() || Command->get_group().empty())
+			{
+				continue;
+			}
+			Names.push_back(Command->get_name());
+			if (Command->get_name() == Word)
+			{
+				Next = Command;
+			}
+		}
+		if (Word.empty() || Word.front() == '-')
+		{
+			// "plot" alone: the command under it is missing (the top level's
+			// missing command is reported after parsing, where --version counts).
+			if (Current != &Program && !Names.empty() && Word != "--help" && Word != "-h")
+			{
+				throw FToolError("missing command after " + QuoteField(Path) + " (" + JoinNames(Names) + ')');
+			}
+			return;
+		}
+		const bool bTakesPositionals =
+		    !Current->get_options([](const CLI::Option* Option) { return Option->get_positional(); }).empty();
+		if (Next == nullptr)
+		{
+			if (Names.empty() || bTakesPositionals)
+			{
+				return;
+			}
+			std::string Message =
+			    "unknown command " + QuoteField(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
+			std::string Suggestions;
+			for (const std::string& Name : SuggestNames(Word, Names))
+			{
+				Suggestions += (Suggestions.empty() ? "" : ", ") + (Path.empty() ? Name : Path + ' ' + Name);
+			}
+			if (!Suggestions.empty())
+			{
+				Message += "; did you mean " + Suggestions + '?';
+			}
+			throw FToolError(Message + " (commands" + (Path.empty() ? "" : " of " + Path) + ": " + JoinNames(Names) +
+			                 ')');
+		}
+		Path += (Path.empty() ? "" : " ") + std::string(Word);
+		Current = Next;
+	}
 }
 
 }  // namespace
@@ -56,7 +135,10 @@ int main(int ArgumentCount, char** Arguments)
 	// has had the chance to name an unknown word.
 	Program.require_subcommand(0, 1);
 	// Subcommands take the footer the program has when they are added.
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.");
+	const std::string NamesNote =
+	    "Names of gamuts, encodings and methods are matched without regard to case or to '-', '.',\n"
+	    "'_' and spaces; 'vesk-color spaces' and 'vesk-color encodings' list the other names they go by.";
+	Program.footer(NamesNote);
 
 	AddListCommands(Program);
 	AddMatrixCommand(Program);
@@ -67,8 +149,13 @@ int main(int ArgumentCount, char** Arguments)
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
 	AddShaderCommand(Program);
-	Program.footer("Names of gamuts, encodings and methods are matched without regard to case.\n"
-	               "Run 'vesk-color COMMAND --help' for the options of a command.");
+	Program.footer(NamesNote + "\nRun 'vesk-color COMMAND --help' for the options of a command.");
+	// The tool's version is the headers' it was built with; the library's,
+	// the shared library's loaded at run time.
+	Program.set_version_flag("--version",
+	                         std::string("vesk-color ") + VESK_COLORMANAGEMENT_VERSION_STRING +
+	                             " (ColorManagement library " + Vesk::Color::GetLibraryVersion() + ")",
+	                         "print the versions of the tool and of the library it runs with, and exit");
 
 	// Output goes through one large buffer; every write of it is checked
 	// (Support/Output.h).
@@ -87,6 +174,7 @@ int main(int ArgumentCount, char** Arguments)
 	{
 		try
 		{
+			CheckCommandWords(Program, ArgumentCount, Arguments);
 			Program.parse(ArgumentCount, Arguments);
 			if (Program.get_subcommands().empty())
 			{
@@ -100,6 +188,10 @@ int main(int ArgumentCount, char** Arguments)
 		catch (const CLI::CallForAllHelp&)
 		{
 			WriteOut(Program.help("", CLI::AppFormatMode::All));
+		}
+		catch (const CLI::CallForVersion& Version)
+		{
+			WriteOut(std::string(Version.what()) + '\n');
 		}
 		catch (const CLI::ParseError& Error)
 		{

@@ -164,8 +164,9 @@ TEST(ToolCommands, PrintWhatTheLibraryComputes)
 
 TEST(ToolCommands, NonFiniteResultsPrintAsNanAndInf)
 {
-	// powf of a negative base gives NaN; 1e39 does not fit a float.
-	const FRunResult Result = RunTool({"encode", "Gamma22", "--", "-1", "1e39", "-1e39"});
+	// powf of a negative base gives NaN; 1e39 does not fit a float and is
+	// taken as the infinity it rounds to when non-finite input is allowed.
+	const FRunResult Result = RunTool({"encode", "Gamma22", "--allow-nonfinite", "--", "-1", "1e39", "-1e39"});
 	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_EQ(Result.Out,
 	          Fmt9(Encode(EEncoding::Gamma22, -1.0f)) + "\ninf\n" + Fmt9(Encode(EEncoding::Gamma22, -INFINITY)) + "\n");
@@ -193,13 +194,85 @@ TEST(ToolCommands, SpacesListsEveryGamutWithItsChromaticities)
 	ASSERT_EQ(Lines.size(), std::size(Names));
 	for (int Index = 0; Index < static_cast<int>(std::size(Names)); ++Index)
 	{
+		// The name, its description and other names, then the chromaticities.
 		const FColorSpaceChromaticities Points = FColorSpace::MakeChromaticities(static_cast<EColorSpace>(Index + 1));
-		const std::string Expected = std::string(Names[Index]) + "  red " + Fmt17(Points[0].X) + ' ' +
-		                             Fmt17(Points[0].Y) + "  green " + Fmt17(Points[1].X) + ' ' + Fmt17(Points[1].Y) +
-		                             "  blue " + Fmt17(Points[2].X) + ' ' + Fmt17(Points[2].Y) + "  white " +
-		                             Fmt17(Points[3].X) + ' ' + Fmt17(Points[3].Y);
-		EXPECT_EQ(Lines[Index], Expected);
+		const std::string Chromaticities = "  red " + Fmt17(Points[0].X) + ' ' + Fmt17(Points[0].Y) + "  green " +
+		                                   Fmt17(Points[1].X) + ' ' + Fmt17(Points[1].Y) + "  blue " +
+		                                   Fmt17(Points[2].X) + ' ' + Fmt17(Points[2].Y) + "  white " +
+		                                   Fmt17(Points[3].X) + ' ' + Fmt17(Points[3].Y);
+		EXPECT_EQ(SplitWords(Lines[Index]).at(0), Names[Index]);
+		ASSERT_GE(Lines[Index].size(), Chromaticities.size());
+		EXPECT_EQ(Lines[Index].substr(Lines[Index].size() - Chromaticities.size()), Chromaticities) << Lines[Index];
 	}
+	// What tells a user that Rec.709 is SRGB, in the text too.
+	EXPECT_NE(Lines[0].find("sRGB / ITU-R BT.709 primaries, D65; also Rec.709, BT.709"), std::string::npos) << Lines[0];
+	EXPECT_NE(Lines[3].find("also ACEScg"), std::string::npos) << Lines[3];
+}
+
+// The names people type for the common spaces and curves, each taking the
+// same numbers as the library's own name.
+TEST(ToolCommands, AliasesNameTheSameSpacesAndEncodings)
+{
+	struct FAliasCase
+	{
+		const char* Typed;
+		const char* Name;
+	};
+	const FAliasCase Spaces[] = {
+	    {"Rec709", "SRGB"},
+	    {"BT709", "SRGB"},
+	    {"rec.709", "SRGB"},
+	    {"BT.2020", "Rec2020"},
+	    {"REC-2020", "Rec2020"},
+	    {"ACEScg", "AcesAP1"},
+	    {"ACES2065-1", "AcesAP0"},
+	    {"DCI-P3", "P3DCI"},
+	    {"P3-D65", "P3D65"},
+	    {"Display P3", "P3D65"},
+	    {"S-Gamut3.Cine", "SonySGamut3Cine"},
+	    {"AWG3", "ArriWideGamut"},
+	    {"V-Gamut", "PanasonicVGamut"},
+	};
+	for (const FAliasCase& Case : Spaces)
+	{
+		const FRunResult ByAlias = RunTool({"matrix", "--space", Case.Typed});
+		EXPECT_EQ(ByAlias.ExitCode, 0) << Case.Typed << ": " << ByAlias.Err;
+		EXPECT_EQ(ByAlias.Out, RunTool({"matrix", "--space", Case.Name}).Out) << Case.Typed;
+	}
+	const FAliasCase Encodings[] = {
+	    {"PQ", "ST2084"},        {"SLog3", "SonySLog3"},    {"S-Log3", "SonySLog3"},   {"slog2", "SonySLog2"},
+	    {"LogC3", "ArriLogC3"},  {"LogC", "ArriLogC3"},     {"VLog", "PanasonicVLog"}, {"Gamma2.2", "Gamma22"},
+	    {"Gamma2.6", "Gamma26"}, {"Log3G10", "RedLog3G10"}, {"CLog", "CanonLog"},      {"Protune", "GoProProtune"},
+	};
+	for (const FAliasCase& Case : Encodings)
+	{
+		const FRunResult ByAlias = RunTool({"encode", Case.Typed, "0.18", "0.5"});
+		EXPECT_EQ(ByAlias.ExitCode, 0) << Case.Typed << ": " << ByAlias.Err;
+		EXPECT_EQ(ByAlias.Out, RunTool({"encode", Case.Name, "0.18", "0.5"}).Out) << Case.Typed;
+	}
+
+	// Every alias the listings give is taken, for the entry that lists it.
+	const nlohmann::json SpaceList = nlohmann::json::parse(RunTool({"spaces", "--json"}).Out);
+	for (const nlohmann::json& Entry : SpaceList["spaces"])
+	{
+		for (const nlohmann::json& Alias : Entry["aliases"])
+		{
+			const FRunResult Result = RunTool({"matrix", "--space", Alias.get<std::string>(), "--json"});
+			ASSERT_EQ(Result.ExitCode, 0) << Alias << ": " << Result.Err;
+			EXPECT_EQ(nlohmann::json::parse(Result.Out)["space"], Entry["name"]) << Alias;
+		}
+	}
+	const nlohmann::json EncodingList = nlohmann::json::parse(RunTool({"encodings", "--json"}).Out);
+	for (const nlohmann::json& Entry : EncodingList["encodings"])
+	{
+		for (const nlohmann::json& Alias : Entry["aliases"])
+		{
+			const FRunResult Result = RunTool({"encode", Alias.get<std::string>(), "0.5", "--json"});
+			ASSERT_EQ(Result.ExitCode, 0) << Alias << ": " << Result.Err;
+			EXPECT_EQ(nlohmann::json::parse(Result.Out)["encoding"], Entry["name"]) << Alias;
+		}
+	}
+	EXPECT_EQ(EncodingList["encodings"][3]["aliases"][0], "PQ");
 }
 
 TEST(ToolCommands, EncodingsListsAllSeventeenInOrder)
@@ -261,7 +334,7 @@ TEST(ToolCommands, JsonOutputCarriesTheSameNumbers)
 	}
 	{
 		// NaN has no JSON form: it is written as null, and the document still parses.
-		const FRunResult Result = RunTool({"decode", "SonySLog2", "--json", "0.5", "nan"});
+		const FRunResult Result = RunTool({"decode", "SonySLog2", "--json", "--allow-nonfinite", "0.5", "nan"});
 		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 		const nlohmann::json Document = nlohmann::json::parse(Result.Out);
 		EXPECT_EQ(Document["encoding"], "SonySLog2");
@@ -311,14 +384,29 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	const FErrorCase Cases[] = {
 	    {{"convert", "--to", "Rec2021", "1", "2", "3"},
 	     2,
-	     "unknown color space 'Rec2021' for --to (valid: Working, SRGB, Rec2020, AcesAP0, AcesAP1, P3DCI, P3D65, "
+	     "unknown color space 'Rec2021' for --to; did you mean Rec2020? (valid: Working, SRGB, Rec2020, AcesAP0, "
+	     "AcesAP1, P3DCI, P3D65, "
 	     "RedWideGamut, SonySGamut3, SonySGamut3Cine, ArriWideGamut, CanonCinemaGamut, GoProProtuneNative, "
 	     "PanasonicVGamut, PlasaE154)"},
 	    {{"convert", "--from", "None", "--to", "SRGB", "1", "2", "3"}, 2, "unknown color space 'None' for --from"},
-	    {{"convert", "--to", "SRGB", "--encode", "PQ", "1", "2", "3"},
+	    {{"convert", "--to", "SRGB", "--encode", "PQ2", "1", "2", "3"},
 	     2,
-	     "unknown encoding 'PQ' for --encode (valid: None, Linear, SRGB, ST2084, Gamma22, BT1886, Gamma26, Cineon, "
-	     "RedLog, RedLog3G10, SonySLog1, SonySLog2, SonySLog3, ArriLogC3, CanonLog, GoProProtune, PanasonicVLog)"},
+	     "unknown encoding 'PQ2' for --encode; did you mean PQ (ST2084)? (valid: None, Linear, SRGB, ST2084, Gamma22, "
+	     "BT1886, Gamma26, Cineon, RedLog, RedLog3G10, SonySLog1, SonySLog2, SonySLog3, ArriLogC3, CanonLog, "
+	     "GoProProtune, PanasonicVLog); other names: 'vesk-color encodings'"},
+	    {{"convert", "--to", "SRGB", "--encode", "SLog4", "1", "2", "3"},
+	     2,
+	     "did you mean S-Log (SonySLog1), S-Log2 (SonySLog2), S-Log3 (SonySLog3)?"},
+	    {{"convert", "--to", "Sony", "1", "2", "3"}, 2, "; did you mean SonySGamut3, SonySGamut3Cine? (valid:"},
+	    {{"convert", "--to", "XYZ", "1", "2", "3"}, 2, "unknown color space 'XYZ' for --to (valid: Working, SRGB"},
+	    {{"matrix", "--to", "SRGB", "--adapt", "brad"}, 2, "'brad' for --adapt; did you mean Bradford?"},
+	    // A bad token is quoted with its control bytes escaped and cut after 80 bytes.
+	    {{"convert", "--to", std::string(100, 'x'), "1", "2", "3"},
+	     2,
+	     "unknown color space '" + std::string(80, 'x') + "'... for --to"},
+	    {{"convert", "--to", "Rec\x1b[2J\n709", "1", "2", "3"}, 2, "unknown color space 'Rec\\x1B[2J\\x0A709' for"},
+	    // Well-formed UTF-8 as it is, anything else as bytes.
+	    {{"encode", "SRGB", "0.5", "\xC3\xA9\xFF\xC3"}, 2, "malformed number '\xC3\xA9\\xFF\\xC3' for VALUE 2"},
 	    {{"matrix", "--to", "SRGB", "--adapt", "VonKries"},
 	     2,
 	     "unknown adaptation method 'VonKries' for --adapt (valid: None, Bradford, CAT02)"},
@@ -331,7 +419,9 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"temperature", "3200", "--space", "XYZ"}, 2, "unknown color space 'XYZ' for --space"},
 	    {{"matrix", "--from", "SRGB"}, 2, "--to is required"},
 	    {{"matrix", "--space", "SRGB", "--to", "Rec2020"}, 2, "--space cannot be combined with --to"},
-	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"}, 2, "--size 1 is out of range (2 to 129)"},
+	    {{"lut", "--to", "Rec2020", "--size", "1", "--out", "x.cube"},
+	     2,
+	     "--size 1 is out of range for a 3D LUT (2 to 129)"},
 	    {{"lut", "--to", "Rec2020", "--size", "abc", "--out", "x.cube"}, 2, "--size"},
 	    {{"lut", "--to", "Rec2020", "--out", "/nonexistent-folder/x.cube"},
 	     1,
@@ -340,12 +430,21 @@ TEST(ToolCommands, ErrorsAreOneLineWithNonZeroExit)
 	    {{"plot", "gamuts", "--out", "/nonexistent-folder/g.svg"}, 1, "cannot write '/nonexistent-folder/g.svg'"},
 	    {{"plot", "curves", "--out", "/nonexistent-folder/c.svg"}, 1, "cannot write '/nonexistent-folder/c.svg'"},
 	    {{"plot", "curves", "--max", "-1", "--out", "c.svg"}, 2, "--max must be a positive finite number"},
-	    {{"plot", "gamuts", "--spaces", "SRGB,Rec709", "--out", "g.svg"},
+	    {{"plot", "gamuts", "--spaces", "SRGB,Rec7O9", "--out", "g.svg"},
 	     2,
-	     "unknown color space 'Rec709' for --spaces"},
-	    {{"plot"}, 2, "subcommand"},
+	     "unknown color space 'Rec7O9' for --spaces; did you mean Rec.709 (SRGB)?"},
+	    {{"plot"}, 2, "missing command after 'plot' (curves, gamuts)"},
 	    {{}, 2, "missing command (spaces, encodings, matrix"},
-	    {{"frobnicate"}, 2, "frobnicate"},
+	    // A mistyped command: one line that says so and lists the commands,
+	    // not the parser's list of unexpected arguments.
+	    {{"frobnicate"}, 2, "unknown command 'frobnicate' (commands: spaces, encodings, matrix, convert,"},
+	    {{"convrt", "--from", "SRGB", "--to", "Rec2020", "1", "1", "1"},
+	     2,
+	     "unknown command 'convrt'; did you mean convert? (commands: spaces, encodings, matrix, convert, "},
+	    {{"plot", "curvs", "--out", "c.svg"},
+	     2,
+	     "unknown command 'plot curvs'; did you mean plot curves? (commands of "
+	     "plot: curves, gamuts)"},
 	    {{"spaces", "--bogus"}, 2, "--bogus"},
 	};
 	FScratchFolder Scratch;
@@ -472,7 +571,8 @@ TEST(ToolCommands, JsonFieldsOfMatrixSpaceLutAndEncodings)
 		EXPECT_NE(ReadFile(Path).find("LUT_3D_SIZE 3"), std::string::npos);
 	}
 	{
-		// Each description is the one the text form prints after the name.
+		// Each description is the one the text form prints after the name,
+		// followed by the other names, as the JSON lists them.
 		const nlohmann::json Document = nlohmann::json::parse(RunTool({"encodings", "--json"}).Out);
 		const std::vector<std::string> Lines = SplitLines(RunTool({"encodings"}).Out);
 		ASSERT_EQ(Document["encodings"].size(), Lines.size());
@@ -484,7 +584,12 @@ TEST(ToolCommands, JsonFieldsOfMatrixSpaceLutAndEncodings)
 			const std::size_t Start = Lines[Index].find_first_not_of(' ', Name.size());
 			ASSERT_NE(Start, std::string::npos) << Lines[Index];
 			EXPECT_EQ(Lines[Index].substr(0, Name.size()), Name);
-			EXPECT_EQ(Lines[Index].substr(Start), Description) << Name;
+			std::string Aliases;
+			for (const nlohmann::json& Alias : Document["encodings"][Index]["aliases"])
+			{
+				Aliases += (Aliases.empty() ? "; also " : ", ") + Alias.get<std::string>();
+			}
+			EXPECT_EQ(Lines[Index].substr(Start), Description + Aliases) << Name;
 		}
 	}
 }

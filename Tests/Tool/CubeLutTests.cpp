@@ -1,5 +1,6 @@
 // lut: the baked .cube file, read back by a reader written here from the
 // format's description, holds Apply + encode at every lattice point.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 		EChromaticAdaptationMethod Method;
 		EEncoding DecodeWith, EncodeWith;
 		int Size;
+		bool bClampNegative;  // the linear values the encode sees
 		std::vector<std::string> Arguments;
 	};
 	const FCase Cases[] = {
@@ -99,13 +101,16 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 	     EEncoding::SRGB,
 	     EEncoding::SonySLog3,
 	     9,
-	     {"lut", "--from", "SRGB", "--to", "AcesAP1", "--decode", "SRGB", "--encode", "SonySLog3", "--size", "9"}},
+	     false,
+	     {"lut", "--clamp", "none", "--from", "SRGB", "--to", "AcesAP1", "--decode", "SRGB", "--encode", "SonySLog3",
+	      "--size", "9"}},
 	    {EColorSpace::ArriWideGamut,
 	     EColorSpace::Rec2020,
 	     EChromaticAdaptationMethod::CAT02,
 	     EEncoding::ArriLogC3,
 	     EEncoding::ST2084,
 	     17,
+	     true,
 	     {"lut", "--from", "arriwidegamut", "--to", "rec2020", "--adapt", "cat02", "--decode", "arrilogc3", "--encode",
 	      "st2084", "--size", "17"}},
 	    {EColorSpace::SRGB,
@@ -114,6 +119,7 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 	     EEncoding::Linear,
 	     EEncoding::Linear,
 	     2,
+	     true,
 	     {"lut", "--to", "P3DCI", "--adapt", "None", "--size", "2"}},
 	};
 	FScratchFolder Scratch;
@@ -147,13 +153,16 @@ TEST(ToolLut, EntriesAreApplyAndEncodeAtTheLatticePoints)
 				{
 					const FLinearColor Input(static_cast<float>(R) / Last, static_cast<float>(G) / Last,
 					                         static_cast<float>(B) / Last, 1.0f);
-					const FLinearColor Want = Encode(Case.EncodeWith, Transform.Apply(Decode(Case.DecodeWith, Input)));
+					FLinearColor Linear = Transform.Apply(Decode(Case.DecodeWith, Input));
+					if (Case.bClampNegative)
+					{
+						Linear = {std::max(Linear.R, 0.0f), std::max(Linear.G, 0.0f), std::max(Linear.B, 0.0f), 1.0f};
+					}
+					const FLinearColor Want = Encode(Case.EncodeWith, Linear);
 					const FLinearColor& Got = Cube.Entries[Index];
-					// Bits equal, or both NaN (PQ of a negative linear value):
-					// the text of a NaN keeps its sign only.
-					const bool bSame = VeskTest::FloatBitsEqualAnyNaN(Want.R, Got.R) &&
-					                   VeskTest::FloatBitsEqualAnyNaN(Want.G, Got.G) &&
-					                   VeskTest::FloatBitsEqualAnyNaN(Want.B, Got.B);
+					EXPECT_TRUE(std::isfinite(Got.R) && std::isfinite(Got.G) && std::isfinite(Got.B));
+					auto Same = [](float X, float Y) { return std::memcmp(&X, &Y, 4) == 0; };
+					const bool bSame = Same(Want.R, Got.R) && Same(Want.G, Got.G) && Same(Want.B, Got.B);
 					if (!bSame && ++Mismatches <= 5)
 					{
 						ADD_FAILURE() << "lattice (" << R << ", " << G << ", " << B << "): got " << Got.R << ' '
@@ -182,14 +191,13 @@ TEST(ToolLut, DefaultSizeIs33AndTitleNamesTheSpaces)
 TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 {
 	FScratchFolder Scratch;
-	// The target is an existing folder: the rename over it fails after the
-	// temporary file was written. The temporary file must be gone and the
-	// folder untouched.
-	::mkdir(Scratch.PathOf("taken").c_str(), 0755);
-	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.PathOf("taken")});
+	// The target is an existing folder: refused, with no temporary file
+	// left and the folder untouched.
+	::mkdir(Scratch.PathOf("taken.cube").c_str(), 0755);
+	const FRunResult Result = RunTool({"lut", "--to", "SRGB", "--size", "3", "--out", Scratch.PathOf("taken.cube")});
 	EXPECT_EQ(Result.ExitCode, 1);
-	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.PathOf("taken") + "'"), std::string::npos) << Result.Err;
-	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"taken"});
+	EXPECT_NE(Result.Err.find("cannot write '" + Scratch.PathOf("taken.cube") + "'"), std::string::npos) << Result.Err;
+	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"taken.cube"});
 
 	// A failing command keeps an existing output file as it was.
 	WriteFile(Scratch.PathOf("old.cube"), "previous contents\n");
@@ -207,5 +215,5 @@ TEST(ToolLut, AFailedWriteLeavesNothingBehind)
 	};
 	ASSERT_EQ(::stat(Scratch.PathOf("old.cube").c_str(), &Info), 0);
 	EXPECT_EQ(Info.st_mode & 0044, 0044u) << "group and others can read it under the usual umask";
-	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken"}));
+	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"old.cube", "taken.cube"}));
 }

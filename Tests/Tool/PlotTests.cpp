@@ -116,7 +116,7 @@ TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)
 	}
 	EXPECT_TRUE(HasText(All, "Planckian locus 1000 K to 15000 K"));
 	EXPECT_TRUE(HasText(All, "6500 K"));
-	EXPECT_TRUE(HasText(All, "520"));
+	EXPECT_TRUE(HasText(All, "520 nm"));
 
 	// A chosen few, by case-insensitive names.
 	const std::string Few = Scratch.PathOf("few.svg");
@@ -126,4 +126,106 @@ TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)
 	EXPECT_TRUE(HasText(Few, "Rec2020"));
 	EXPECT_FALSE(HasText(Few, "AcesAP0"));
 	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"few.png", "few.svg", "gamuts.png", "gamuts.svg"}));
+}
+
+TEST(ToolPlot, CurvesChosenByNameOnALinearOrStopsAxisWithAMarkAtMidGrey)
+{
+	FScratchFolder Scratch;
+	const std::string Chosen = Scratch.PathOf("chosen.svg");
+	const FRunResult Result =
+	    RunTool({"plot", "curves", "--curves", "SLog3, logc3,ST2084", "--log", "--max", "64", "--out", Chosen});
+	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+	CheckWellFormedAndRenders(Chosen);
+	// Exactly the curves asked for, by their own names, in that order.
+	EXPECT_EQ(XPath(Chosen, "count(//*[local-name()='path'])"), "3");
+	EXPECT_TRUE(HasText(Chosen, "SonySLog3"));
+	EXPECT_TRUE(HasText(Chosen, "ArriLogC3"));
+	EXPECT_TRUE(HasText(Chosen, "ST2084 (1.0 = 100 nits)"));
+	EXPECT_FALSE(HasText(Chosen, "SRGB"));
+	EXPECT_TRUE(HasText(Chosen, "stops from linear 0.18 (linear = 0.18 \xC3\x97 2^stops)"));
+	// The axis runs from 10 stops below mid grey to log2(64 / 0.18) above.
+	EXPECT_TRUE(HasText(Chosen, "-10"));
+	EXPECT_TRUE(HasText(Chosen, "5"));
+	EXPECT_TRUE(HasText(Chosen, "0.18"));
+	EXPECT_EQ(XPath(Chosen, "count(//*[local-name()='line'][@stroke-dasharray='3,3'])"), "1") << "the 0.18 mark";
+
+	const std::string Linear = Scratch.PathOf("linear.svg");
+	ASSERT_EQ(RunTool({"plot", "curves", "--out", Linear}).ExitCode, 0);
+	EXPECT_TRUE(HasText(Linear, "0.18"));
+
+	struct FErrorCase
+	{
+		std::vector<std::string> Arguments;
+		std::string Message;
+	};
+	const FErrorCase Errors[] = {
+	    {{"plot", "curves", "--curves", "SLog3,Slog9", "--out", Scratch.PathOf("x.svg")},
+	     "unknown encoding 'Slog9' for --curves; did you mean"},
+	    {{"plot", "curves", "--log", "--max", "0.0001", "--out", Scratch.PathOf("x.svg")}, "--max must be above"},
+	    // An extension the command cannot write is refused before anything is written.
+	    {{"plot", "curves", "--out", Scratch.PathOf("x.png")}, "plot writes SVG only, not '.png'"},
+	    {{"plot", "gamuts", "--out", Scratch.PathOf("x.PDF")}, "plot writes SVG only, not '.PDF'"},
+	};
+	for (const FErrorCase& Case : Errors)
+	{
+		const FRunResult Error = RunTool(Case.Arguments);
+		EXPECT_EQ(Error.ExitCode, 2) << Case.Message;
+		EXPECT_NE(Error.Err.find(Case.Message), std::string::npos) << Error.Err;
+	}
+	EXPECT_EQ(Scratch.List(), (std::vector<std::string>{"chosen.png", "chosen.svg", "linear.svg"}));
+}
+
+TEST(ToolPlot, GamutWhitePointsThatCoincideAreDrawnOnceWithAllTheirNames)
+{
+	FScratchFolder Scratch;
+	const std::string Path = Scratch.PathOf("whites.svg");
+	// Spaces around the commas are allowed.
+	ASSERT_EQ(RunTool({"plot", "gamuts", "--spaces", "SRGB, Rec2020 ,AcesAP0, AcesAP1,P3DCI", "--out", Path}).ExitCode,
+	          0);
+	CheckWellFormedAndRenders(Path);
+	// Three whites (D65, ACES, DCI), one marker each, and one label each
+	// that names every gamut with that white.
+	EXPECT_EQ(XPath(Path, "count(//*[local-name()='circle'][@r='3.20'])"), "3");
+	EXPECT_TRUE(HasText(Path, "D65: SRGB, Rec2020"));
+	EXPECT_TRUE(HasText(Path, "ACES white: AcesAP0, AcesAP1"));
+	EXPECT_TRUE(HasText(Path, "DCI white: P3DCI"));
+	// Each locus has its own style in the legend and on the chart.
+	EXPECT_EQ(XPath(Path, "count(//*[local-name()='path'][@stroke-dasharray='7,2,2,2'])"), "1") << "Planckian locus";
+	EXPECT_EQ(XPath(Path, "count(//*[local-name()='path'][@stroke-dasharray='5,4'])"), "1") << "line of purples";
+
+	// Every placed label lies inside the plot frame.
+	const double FrameLeft = std::stod(XPath(Path, "string((//*[local-name()='rect'][@fill='none'])[1]/@x)"));
+	const double FrameTop = std::stod(XPath(Path, "string((//*[local-name()='rect'][@fill='none'])[1]/@y)"));
+	const double FrameWidth = std::stod(XPath(Path, "string((//*[local-name()='rect'][@fill='none'])[1]/@width)"));
+	const double FrameHeight = std::stod(XPath(Path, "string((//*[local-name()='rect'][@fill='none'])[1]/@height)"));
+	const int Labels = std::stoi(XPath(Path, "count(//*[local-name()='tspan'])"));
+	EXPECT_GT(Labels, 20);
+	for (int Index = 1; Index <= Labels; ++Index)
+	{
+		const std::string Item = "(//*[local-name()='tspan'])[" + std::to_string(Index) + "]";
+		const double X = std::stod(XPath(Path, "string(" + Item + "/@x)"));
+		const double Y = std::stod(XPath(Path, "string(" + Item + "/@y)"));
+		EXPECT_GT(X, FrameLeft) << XPath(Path, "string(" + Item + ")");
+		EXPECT_LT(X, FrameLeft + FrameWidth) << XPath(Path, "string(" + Item + ")");
+		EXPECT_GT(Y, FrameTop) << XPath(Path, "string(" + Item + ")");
+		EXPECT_LT(Y, FrameTop + FrameHeight) << XPath(Path, "string(" + Item + ")");
+	}
+}
+
+TEST(ToolPlot, FillPaintsTheSpectralLocusInItsColors)
+{
+	FScratchFolder Scratch;
+	const std::string Path = Scratch.PathOf("filled.svg");
+	ASSERT_EQ(RunTool({"plot", "gamuts", "--fill", "--spaces", "Rec2020", "--out", Path}).ExitCode, 0);
+	CheckWellFormedAndRenders(Path);
+	const int Gradients = std::stoi(XPath(Path, "count(//*[local-name()='linearGradient'])"));
+	EXPECT_GT(Gradients, 80) << "one per piece of the locus and of the line of purples";
+	// Every piece starts at the D65 white, which sRGB shows as white, and
+	// the piece at 520 nm ends in a green.
+	EXPECT_EQ(XPath(Path, "count(//*[local-name()='stop'][@offset='0.000000'][@stop-color!='#ffffff'])"), "0");
+	const std::string Green =
+	    XPath(Path, "string(//*[local-name()='linearGradient'][@id='locus-fill-28']/*[last()]/@stop-color)");
+	ASSERT_EQ(Green.size(), 7u) << Green;
+	EXPECT_GT(std::stoi(Green.substr(3, 2), nullptr, 16), std::stoi(Green.substr(1, 2), nullptr, 16)) << Green;
+	EXPECT_GT(std::stoi(Green.substr(3, 2), nullptr, 16), std::stoi(Green.substr(5, 2), nullptr, 16)) << Green;
 }

@@ -118,15 +118,49 @@ TEST(ToolWorking, WithoutAUsableConfigurationItIsSRGB)
 
 	// A file without the white point key, and one whose vector is malformed:
 	// the library needs all four keys.
+	// Each is a warning that names the file and what is wrong with it.
 	const std::string ThreeKeys = Scratch.PathOf("Three.ini");
 	WriteFile(ThreeKeys, RendererSettings(Red, Green, Blue, White, false));
-	EXPECT_EQ(RunTool({"working", "--config", ThreeKeys}).Out, Srgb);
+	const FRunResult Three = RunTool({"working", "--config", ThreeKeys});
+	EXPECT_EQ(Three.Out, Srgb);
+	EXPECT_EQ(Three.Err,
+	          "vesk-color: warning: '" + ThreeKeys +
+	              "' gives 3 of the 4 chromaticities of [/Script/Engine.RendererSettings]; missing or not of "
+	              "the form (X=<number>,Y=<number>): WhiteChromaticityCoordinate; the working color space "
+	              "is sRGB\n");
 
 	const std::string Malformed = Scratch.PathOf("Malformed.ini");
 	WriteFile(Malformed, RendererSettings(Red, Green, Blue, White, false) + "WhiteChromaticityCoordinate=0.3 0.3\n");
 	const FRunResult Bad = RunTool({"working", "--config", Malformed});
 	EXPECT_EQ(Bad.ExitCode, 0) << Bad.Err;
 	EXPECT_EQ(Bad.Out, Srgb);
+	EXPECT_NE(Bad.Err.find("gives 3 of the 4 chromaticities"), std::string::npos) << Bad.Err;
+
+	// All four keys there, none readable: still a mistake worth a word.
+	const std::string NoneRead = Scratch.PathOf("NoneRead.ini");
+	WriteFile(NoneRead, "[/Script/Engine.RendererSettings]\nRedChromaticityCoordinate=(0.64, 0.33)\n");
+	EXPECT_NE(RunTool({"working", "--config", NoneRead}).Err.find("gives 0 of the 4"), std::string::npos);
+
+	// A configuration without the section is no mistake: the default, quietly.
+	const std::string Other = Scratch.PathOf("Other.ini");
+	WriteFile(Other, "[/Script/Engine.Engine]\nbSmoothFrameRate=True\n");
+	const FRunResult Quiet = RunTool({"working", "--config", Other});
+	EXPECT_EQ(Quiet.Out, Srgb);
+	EXPECT_EQ(Quiet.Err, "");
+
+	// VESK_ENGINE_INI naming a file that is not there: the library's
+	// behaviour (sRGB) with its one warning line; commands that do not use
+	// the working space say nothing.
+	const FRunResult Missing = RunTool({"working"}, "", {"VESK_ENGINE_INI=/nonexistent-folder/Engine.ini"});
+	EXPECT_EQ(Missing.ExitCode, 0) << Missing.Err;
+	EXPECT_EQ(Missing.Out, Srgb);
+	EXPECT_EQ(Missing.Err,
+	          "vesk-color: warning: Configuration file \"/nonexistent-folder/Engine.ini\" not read (cannot "
+	          "open: No such file or directory); its keys are all absent.\n");
+	EXPECT_EQ(RunTool({"spaces"}, "", {"VESK_ENGINE_INI=/nonexistent-folder/Engine.ini"}).Err, "");
+	EXPECT_EQ(RunTool({"working"}, "", {"VESK_ENGINE_INI=" + Scratch.GetPath()}).Err,
+	          "vesk-color: warning: Configuration file \"" + Scratch.GetPath() +
+	              "\" not read (not a regular file); its keys are all absent.\n");
 
 	// Chromaticities that are sRGB's give the sRGB flag by the library's test.
 	const std::string SrgbIni = Scratch.PathOf("Srgb.ini");
@@ -144,4 +178,16 @@ TEST(ToolWorking, AnUnreadableConfigFileIsAnError)
 	          std::string::npos)
 	    << Result.Err;
 	EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1);
+}
+
+// The README's example runs as written (from the source folder) on the
+// example file that ships with it.
+TEST(ToolWorking, TheReadmeExampleFileGivesACEScg)
+{
+	const std::string Readme = ReadFile(std::string(VESK_SOURCE_DIR) + "/README.md");
+	EXPECT_NE(Readme.find("    vesk-color working --config examples/Engine.ini"), std::string::npos);
+	const FRunResult Result = RunTool({"working", "--config", std::string(VESK_SOURCE_DIR) + "/examples/Engine.ini"});
+	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+	EXPECT_EQ(Result.Err, "");
+	EXPECT_EQ(Result.Out, WorkingText(FColorSpace(EColorSpace::AcesAP1)));
 }

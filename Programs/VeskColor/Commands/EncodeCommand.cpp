@@ -6,10 +6,13 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
+#include "Pipeline/CodeValueOptions.h"
 #include "Pipeline/Names.h"
+#include "Pipeline/ScaleAndClamp.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
 #include "Support/Output.h"
+#include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
 {
@@ -23,19 +26,29 @@ struct FCurveOptions
 {
 	std::string EncodingName;
 	std::vector<std::string> Values;
+	FScaleClampOptions Levels;
+	FCodeValueOptions Forms;
 	bool bJson = false;
 };
 
 void RunCurve(const FCurveOptions& Options, bool bEncode)
 {
 	const Color::EEncoding Encoding = ParseEncoding(Options.EncodingName, "ENCODING");
+	const FCodeValues Codes(Options.Forms);
 	std::vector<float> Inputs;
 	for (std::size_t Index = 0; Index < Options.Values.size(); ++Index)
 	{
-		Inputs.push_back(ParseFloatArgument(Options.Values[Index], "VALUE " + std::to_string(Index + 1)));
+		Inputs.push_back(Codes.ReadValue(Options.Values[Index], "", "VALUE " + std::to_string(Index + 1), ExitUsage));
 	}
-	const TFunction<float(float)> Curve =
+	// The encoding is the encode end of a chain from linear, or the decode
+	// end of one to linear: --scale and --nits act as they do in convert.
+	const FScaleAndClamp Levels(Options.Levels, EClampPolicy::None, bEncode ? Color::EEncoding::Linear : Encoding,
+	                            bEncode ? Encoding : Color::EEncoding::Linear);
+	const TFunction<float(float)> Function =
 	    bEncode ? Color::GetEncodeFunction(Encoding) : Color::GetDecodeFunction(Encoding);
+	auto Curve = [&](float Value)
+	{ return bEncode ? Function(Levels.BeforeEncode(Value)) : Levels.AfterDecode(Function(Value)); };
+	auto What = [](std::size_t Index) { return "result " + std::to_string(Index + 1); };
 
 	if (Options.bJson)
 	{
@@ -47,18 +60,28 @@ void RunCurve(const FCurveOptions& Options, bool bEncode)
 		    .String(bEncode ? "encode" : "decode")
 		    .Key("results")
 		    .BeginArray();
-		for (const float Input : Inputs)
+		for (std::size_t Index = 0; Index < Inputs.size(); ++Index)
 		{
-			Json.BeginObject().Key("in").Float(Input).Key("out").Float(Curve(Input)).EndObject();
+			Json.BeginObject().Key("in").Float(Inputs[Index]).Key("out");
+			const float Result = Curve(Inputs[Index]);
+			if (Codes.HasOutCodes())
+			{
+				Json.Integer(Codes.ToOutCode(Result, "", What(Index), ExitFailure));
+			}
+			else
+			{
+				Json.Float(Result);
+			}
+			Json.EndObject();
 		}
 		Json.EndArray().EndObject();
 		WriteOut(Json.GetText() + '\n');
 		return;
 	}
 	std::string Text;
-	for (const float Input : Inputs)
+	for (std::size_t Index = 0; Index < Inputs.size(); ++Index)
 	{
-		Text += FormatFloat(Curve(Input));
+		Codes.AppendValue(Text, Curve(Inputs[Index]), "", What(Index), ExitFailure);
 		Text += '\n';
 	}
 	WriteOut(Text);
@@ -70,6 +93,8 @@ void AddCurveCommand(CLI::App& Program, const char* Name, const char* Descriptio
 	auto Options = std::make_shared<FCurveOptions>();
 	Command->add_option("ENCODING", Options->EncodingName, "encoding name (see 'vesk-color encodings')")->required();
 	Command->add_option("VALUE", Options->Values, "values, one result per line in the same order")->required();
+	Options->Levels.AddTo(*Command, false, EClampPolicy::None);
+	AddCodeValueOptions(*Command, Options->Forms, false);
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options, bEncode] { RunCurve(*Options, bEncode); });
 }
@@ -79,8 +104,13 @@ void AddCurveCommand(CLI::App& Program, const char* Name, const char* Descriptio
 void AddEncodeCommands(CLI::App& Program)
 {
 	AddCurveCommand(Program, "encode",
-	                "Encode linear values with a transfer function (ST2084 takes nits: 10000 encodes to 1)", true);
-	AddCurveCommand(Program, "decode", "Decode encoded values to linear with a transfer function", false);
+	                "Encode linear values with a transfer function (ST2084's linear side is in nits, 10000 encodes "
+	                "to 1; --nits N makes linear 1.0 N nits)",
+	                true);
+	AddCurveCommand(Program, "decode",
+	                "Decode encoded values to linear with a transfer function (ST2084 decodes to nits; --nits N "
+	                "divides them by N)",
+	                false);
 }
 
 }  // namespace Vesk::ColorTool

@@ -1,15 +1,22 @@
-// lut: bake decode, transform and encode into a .cube 3D LUT.
+// lut: bake decode, transform and encode into a LUT file (.cube, .spi3d,
+// .spi1d or .clf).
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "Commands/Commands.h"
-#include "Lut/CubeLut.h"
+#include "Lut/ClfOperators.h"
+#include "Lut/LutBake.h"
+#include "Lut/LutFormat.h"
 #include "Pipeline/ColorPipeline.h"
 #include "Support/AtomicFile.h"
 #include "Support/JsonWriter.h"
+#include "Support/NumberText.h"
 #include "Support/Output.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -21,33 +28,218 @@ namespace
 struct FLutOptions
 {
 	FPipelineOptions Pipeline;
-	int Size = 33;
+	int Size = 0;  // 0: the default of the table's dimension
+	std::string FormatName;
+	std::string Dimension;
+	std::vector<float> InputRange;
 	std::string OutPath;
+	std::string ShaperName;
+	int ShaperSize = 0;
+	bool bOperators = false;
 	bool bJson = false;
 };
 
+// Whether the table is 3D: as --dimension says, else 1D for a curve alone
+// in a format that holds one.
+bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipeline& Pipeline)
+{
+	bool b3D = Format == ELutFormat::Spi1d ? false : !Pipeline.IsCurveAlone() || Format == ELutFormat::Spi3d;
+	if (!Options.Dimension.empty())
+	{
+		if (Options.Dimension != "1d" && Options.Dimension != "1D" && Options.Dimension != "3d" &&
+		    Options.Dimension != "3D")
+		{
+			throw FToolError("--dimension takes 1d or 3d, not " + QuoteField(Options.Dimension) + "");
+		}
+		b3D = Options.Dimension[0] == '3';
+	}
+	if (!b3D && !Pipeline.IsCurveAlone())
+	{
+		throw FToolError("a 1D LUT holds one curve per channel, but the chain from " +
+		                 std::string(ParseSpace(Options.Pipeline.From, "--from").GetName()) + " to " +
+		                 ParseSpace(Options.Pipeline.To, "--to").GetName() +
+		                 " mixes the channels: bake a 3D LUT (.cube, .spi3d, .clf), or give the same --from and --to");
+	}
+	if (b3D && Format == ELutFormat::Spi1d)
+	{
+		throw FToolError("--dimension 3d needs a 3D LUT, which spi1d cannot hold (use .cube, .spi3d or .clf)");
+	}
+	if (!b3D && Format == ELutFormat::Spi3d)
+	{
+		throw FToolError("spi3d holds a 3D LUT only (use .spi1d, .cube or .clf for a 1D LUT)");
+	}
+	return b3D;
+}
+
+FLutDomain ChooseDomain(const FLutOptions& Options, ELutFormat Format)
+{
+	FLutDomain Domain;
+	if (Options.InputRange.empty())
+	{
+		return Domain;
+	}
+	Domain.Min = Options.InputRange[0];
+	Domain.Max = Options.InputRange[1];
+	if (!std::isfinite(Domain.Min) || !std::isfinite(Domain.Max) || !(Domain.Min < Domain.Max))
+	{
+		throw FToolError("--input-range " + FormatFloat(Domain.Min) + ' ' + FormatFloat(Domain.Max) +
+		                 " must be two finite numbers, the first below the second");
+	}
+	if (Format == ELutFormat::Spi3d && !Domain.IsUnit())
+	{
+		throw FToolError("spi3d has no input domain other than 0 to 1: use .cube (DOMAIN_MIN/MAX) or .clf (a Range "
+		                 "node) for --input-range");
+	}
+	return Domain;
+}
+
+std::string WriteTable(const FLutTable& Table, ELutFormat Format, const FLutText& Text)
+{
+	switch (Format)
+	{
+	case ELutFormat::Cube: return WriteCube(Table, Text);
+	case ELutFormat::Spi3d: return WriteSpi3d(Table, Text);
+	case ELutFormat::Spi1d: return WriteSpi1d(Table, Text);
+	case ELutFormat::Clf: return WriteClf(Table, Text);
+	}
+	return {};
+}
+
+std::optional<FLutShaper> ChooseShaper(const FLutOptions& Options, ELutFormat Format, bool b3D)
+{
+	if (Options.ShaperName.empty())
+	{
+		if (Options.ShaperSize != 0)
+		{
+			throw FToolError("--shaper-size needs --shaper");
+		}
+		return std::nullopt;
+	}
+	FLutShaper Shaper;
+	Shaper.Encoding = ParseEncoding(Options.ShaperName, "--shaper");
+	if (Shaper.Encoding == Color::EEncoding::Linear || Shaper.Encoding == Color::EEncoding::None)
+	{
+		throw FToolError("--shaper " + Options.ShaperName +
+		                 " spaces the lattice evenly in the input: leave --shaper out for that");
+	}
+	if (Options.bOperators)
+	{
+		throw FToolError("--operators writes no table: --shaper does not apply");
+	}
+	if (!b3D)
+	{
+		throw FToolError("a 1D LUT needs no shaper: its entries follow the input already (give --size)");
+	}
+	if (Format != ELutFormat::Cube && Format != ELutFormat::Clf)
+	{
+		throw FToolError(std::string(GetName(Format)) + " holds no shaper: use .cube or .clf");
+	}
+	if (Options.ShaperSize != 0)
+	{
+		Shaper.Size = Options.ShaperSize;
+	}
+	if (Shaper.Size < MinLut1DSize || Shaper.Size > MaxLut1DSize)
+	{
+		throw FToolError("--shaper-size " + std::to_string(Shaper.Size) + " is out of range (" +
+		                 std::to_string(MinLut1DSize) + " to " + std::to_string(MaxLut1DSize) + ")");
+	}
+	return Shaper;
+}
+
 void RunLut(const FLutOptions& Options)
 {
-	if (Options.Size < MinCubeSize || Options.Size > MaxCubeSize)
+	const ELutFormat Format = ChooseLutFormat(Options.FormatName, Options.OutPath);
+	const bool bStandardOutput = Options.OutPath == "-";
+	if (bStandardOutput && Options.bJson)
 	{
-		throw FToolError("--size " + std::to_string(Options.Size) + " is out of range (" + std::to_string(MinCubeSize) +
-		                 " to " + std::to_string(MaxCubeSize) + ")");
+		throw FToolError("--json and --out - both write to standard output; give --out a file for --json");
 	}
 	const FColorPipeline Pipeline(Options.Pipeline);
+	if (Options.bOperators)
+	{
+		if (Format != ELutFormat::Clf)
+		{
+			throw FToolError(std::string("--operators writes Common LUT Format process nodes: it needs .clf, not ") +
+			                 GetName(Format));
+		}
+		if (Options.Size != 0 || !Options.InputRange.empty() || !Options.Dimension.empty())
+		{
+			throw FToolError("--operators writes no table: --size, --dimension and --input-range do not apply");
+		}
+	}
+	const bool b3D = Options.bOperators ? !Pipeline.IsCurveAlone() : Choose3D(Options, Format, Pipeline);
+	const FLutDomain Domain = ChooseDomain(Options, Format);
+	const int MinSize = b3D ? MinLut3DSize : MinLut1DSize;
+	const int MaxSize = b3D ? MaxLut3DSize : MaxLut1DSize;
+	const int Size = Options.Size != 0 ? Options.Size : (b3D ? DefaultLut3DSize : DefaultLut1DSize);
+	if (Size < MinSize || Size > MaxSize)
+	{
+		throw FToolError("--size " + std::to_string(Size) + " is out of range for a " + (b3D ? "3D" : "1D") + " LUT (" +
+		                 std::to_string(MinSize) + " to " + std::to_string(MaxSize) + ")");
+	}
+
 	const FPipelineOptions& P = Options.Pipeline;
 	const std::string From = ParseSpace(P.From, "--from").GetName();
 	const std::string To = ParseSpace(P.To, "--to").GetName();
-	const std::string Title = From + " to " + To;
-	const std::string Comment =
-	    std::string("vesk-color lut --from ") + From + " --to " + To + " --adapt " +
-	    GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + GetName(ParseEncoding(P.DecodeName, "--decode")) +
-	    " --encode " + GetName(ParseEncoding(P.EncodeName, "--encode")) + " --size " + std::to_string(Options.Size);
-	WriteFileAtomically(Options.OutPath, MakeCubeLut(Pipeline, Options.Size, Title, Comment));
+	const char* DecodeName = GetName(Pipeline.GetDecode());
+	const char* EncodeName = GetName(Pipeline.GetEncode());
+	FLutText Text;
+	Text.Title = From + " to " + To;
+	std::string Command = "vesk-color lut --from " + From + " --to " + To + " --adapt " +
+	                      GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + DecodeName + " --encode " +
+	                      EncodeName + ' ' + Pipeline.GetLevels().Describe();
+	Command += Options.bOperators
+	               ? std::string(" --operators")
+	               : " --dimension " + std::string(b3D ? "3d" : "1d") + " --size " + std::to_string(Size);
+	if (!Domain.IsUnit())
+	{
+		Command += " --input-range " + FormatFloat(Domain.Min) + ' ' + FormatFloat(Domain.Max);
+	}
+	const std::optional<FLutShaper> Shaper = ChooseShaper(Options, Format, b3D);
+	if (Shaper)
+	{
+		Command +=
+		    std::string(" --shaper ") + GetName(Shaper->Encoding) + " --shaper-size " + std::to_string(Shaper->Size);
+	}
+	Text.Comments.push_back(Command);
+	static constexpr const char* PolicyText[] = {
+	    "clamp none: every linear value reaches the encode as it is",
+	    "clamp negative: negative linear values are set to 0 before the encode",
+	    "clamp range: linear values are limited to the encode's domain, encoded values to [0, 1]"};
+	Text.Comments.push_back(PolicyText[static_cast<int>(Pipeline.GetLevels().GetPolicy())]);
+	Text.InputDescription = From + ", " + DecodeName;
+	Text.OutputDescription = To + ", " + EncodeName;
+
+	const std::string Contents =
+	    Options.bOperators
+	        ? WriteClfOperators(Pipeline, Text)
+	        : WriteTable(BakeLut(Pipeline, Size, b3D, Domain, Shaper ? &*Shaper : nullptr), Format, Text);
+	if (bStandardOutput)
+	{
+		WriteOut(Contents);
+		return;
+	}
+	WriteFileAtomically(Options.OutPath, Contents);
 
 	if (Options.bJson)
 	{
 		FJsonWriter Json;
-		Json.BeginObject().Key("out").String(Options.OutPath).Key("size").Integer(Options.Size).EndObject();
+		Json.BeginObject()
+		    .Key("out")
+		    .String(Options.OutPath)
+		    .Key("format")
+		    .String(GetName(Format))
+		    .Key("operators")
+		    .Bool(Options.bOperators);
+		if (!Options.bOperators)
+		{
+			Json.Key("dimension").Integer(b3D ? 3 : 1).Key("size").Integer(Size);
+		}
+		if (Shaper)
+		{
+			Json.Key("shaper").String(GetName(Shaper->Encoding)).Key("shaperSize").Integer(Shaper->Size);
+		}
+		Json.Key("clamp").String(GetName(Pipeline.GetLevels().GetPolicy())).EndObject();
 		WriteOut(Json.GetText() + '\n');
 	}
 }
@@ -57,12 +249,48 @@ void RunLut(const FLutOptions& Options)
 void AddLutCommand(CLI::App& Program)
 {
 	CLI::App* Command = Program.add_subcommand(
-	    "lut", "Bake decode, transform and encode into a 3D LUT in the .cube format (LUT_3D_SIZE, DOMAIN_MIN/MAX "
-	           "0..1, red varying fastest); the input lattice is in the --decode encoding");
+	    "lut", "Bake decode, transform and encode into a LUT: .cube (LUT_3D_SIZE, or LUT_1D_SIZE for a curve alone; "
+	           "DOMAIN_MIN/MAX; red varying fastest), .spi3d, .spi1d or .clf (Common LUT Format 3). The input "
+	           "lattice is in the --decode encoding; no entry is ever NaN or infinite: a chain that gives one fails");
 	auto Options = std::make_shared<FLutOptions>();
-	Options->Pipeline.AddTo(*Command);
-	Command->add_option("--size", Options->Size, "lattice points per axis")->capture_default_str();
-	Command->add_option("--out", Options->OutPath, "output .cube file (written whole, or not at all)")->required();
+	Options->Pipeline.AddTo(*Command, EClampPolicy::Negative);
+	Command
+	    ->add_option("--size", Options->Size,
+	                 "lattice points per axis: 2 to 129 for a 3D LUT (default 33), 2 to 65536 for a 1D LUT "
+	                 "(default 4096)")
+	    ->option_text("N");
+	Command->add_option("--format", Options->FormatName, "cube, spi3d, spi1d or clf; default: the --out extension")
+	    ->option_text("FORMAT");
+	Command
+	    ->add_option("--dimension", Options->Dimension,
+	                 "1d or 3d; default: 1d when --from and --to are the same color space (a curve alone) and the "
+	                 "format holds one, else 3d")
+	    ->option_text("1d|3d");
+	Command
+	    ->add_option("--input-range", Options->InputRange,
+	                 "the input domain, for linear or HDR sources: DOMAIN_MIN/MAX in .cube, From in .spi1d, a Range "
+	                 "node before the table in .clf (default 0 1)")
+	    ->expected(2)
+	    ->option_text("MIN MAX");
+	Command
+	    ->add_option("--shaper", Options->ShaperName,
+	                 "3D .cube and .clf: a 1D pre-LUT that spaces the lattice evenly in this encoding over "
+	                 "--input-range instead of evenly in the input (e.g. ST2084 or ArriLogC3 for linear HDR input); "
+	                 "default: none")
+	    ->option_text("ENCODING");
+	Command->add_option("--shaper-size", Options->ShaperSize, "entries of the shaper: 2 to 65536 (default 4096)")
+	    ->option_text("N");
+	Command
+	    ->add_option("--out", Options->OutPath,
+	                 "output file (written whole, or not at all); - writes the LUT to standard output")
+	    ->required()
+	    ->option_text("FILE");
+	Command->add_flag(
+	    "--operators", Options->bOperators,
+	    ".clf only: write the chain as exact process nodes instead of a table: Log and Exponent nodes "
+	    "for the curves (not ST2084 or CanonLog, which have none), one Matrix node, Range nodes for the "
+	    "clamp; a reader evaluates them at any input, its power nodes set negative inputs to 0, and it derives "
+	    "the foot of sRGB's curve from the exponent and offset (slope 12.923 for 12.92)");
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options] { RunLut(*Options); });
 }

@@ -1,49 +1,51 @@
-#include "Lut/CubeLut.h"
+// .cube: keywords, then one "R G B" line per entry, red varying fastest.
+#include <string>
 
-#include <vector>
-
+#include "Lut/LutFormat.h"
 #include "Support/NumberText.h"
 
 namespace Vesk::ColorTool
 {
 
-using namespace Vesk;
-
-std::string MakeCubeLut(const FColorPipeline& Pipeline, int Size, const std::string& Title, const std::string& Comment)
+std::string WriteCube(const FLutTable& Table, const FLutText& Text)
 {
-	std::string Text;
-	const std::size_t Points = static_cast<std::size_t>(Size) * Size * Size;
-	Text.reserve(Points * (3 * 12) + 256);
-	Text += "# " + Comment + '\n';
-	Text += "TITLE \"" + Title + "\"\n";
-	Text += "LUT_3D_SIZE " + std::to_string(Size) + '\n';
-	Text += "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n";
-
-	std::vector<float> Coordinates(static_cast<std::size_t>(Size));
-	for (int Index = 0; Index < Size; ++Index)
+	std::string Out;
+	Out.reserve((Table.Entries.size() + Table.ShaperEntries.size()) * (3 * 12) + 512);
+	for (const std::string& Comment : Text.Comments)
 	{
-		Coordinates[Index] = static_cast<float>(Index) / static_cast<float>(Size - 1);
+		Out += "# " + Comment + '\n';
 	}
-	char Line[3 * (MaxNumberText + 1)];
-	for (int Blue = 0; Blue < Size; ++Blue)
+	const std::string Min = FormatFloat(Table.Domain.Min);
+	const std::string Max = FormatFloat(Table.Domain.Max);
+	if (Table.bShaper)
 	{
-		for (int Green = 0; Green < Size; ++Green)
+		// The form with a 1D shaper before the 3D table: LUT_1D_INPUT_RANGE
+		// gives the shaper's domain, the 3D table takes the shaper's [0, 1].
+		// Its readers take no TITLE, so the title is a comment.
+		Out += "# " + Text.Title + '\n';
+		Out += "LUT_1D_SIZE " + std::to_string(Table.ShaperEntries.size()) + '\n';
+		Out += "LUT_1D_INPUT_RANGE " + Min + ' ' + Max + '\n';
+		Out += "LUT_3D_SIZE " + std::to_string(Table.Size) + '\n';
+		Out += "LUT_3D_INPUT_RANGE 0 1\n";
+		for (const float Value : Table.ShaperEntries)
 		{
-			for (int Red = 0; Red < Size; ++Red)
-			{
-				const FLinearColor Out =
-				    Pipeline.Run(FLinearColor(Coordinates[Red], Coordinates[Green], Coordinates[Blue], 1.0f));
-				char* End = AppendFloat(Line, Out.R);
-				*End++ = ' ';
-				End = AppendFloat(End, Out.G);
-				*End++ = ' ';
-				End = AppendFloat(End, Out.B);
-				*End++ = '\n';
-				Text.append(Line, End);
-			}
+			AppendRgbLine(Out, FLinearColor(Value, Value, Value, 1.0f));
 		}
+		for (const FLinearColor& Entry : Table.Entries)
+		{
+			AppendRgbLine(Out, Entry);
+		}
+		return Out;
 	}
-	return Text;
+	Out += "TITLE \"" + Text.Title + "\"\n";
+	Out += (Table.b3D ? "LUT_3D_SIZE " : "LUT_1D_SIZE ") + std::to_string(Table.Size) + '\n';
+	Out += "DOMAIN_MIN " + Min + ' ' + Min + ' ' + Min + '\n';
+	Out += "DOMAIN_MAX " + Max + ' ' + Max + ' ' + Max + '\n';
+	for (const FLinearColor& Entry : Table.Entries)
+	{
+		AppendRgbLine(Out, Entry);
+	}
+	return Out;
 }
 
 }  // namespace Vesk::ColorTool

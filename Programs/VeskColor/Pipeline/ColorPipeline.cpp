@@ -31,20 +31,38 @@ Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
 	return Color::FColorSpaceTransform(MakeSpace(Source, ConfigPath), MakeSpace(Target, ConfigPath), Method);
 }
 
-void FPipelineOptions::AddTo(CLI::App& Command)
+void FPipelineOptions::AddTo(CLI::App& Command, EClampPolicy InDefaultClamp)
 {
+	DefaultClamp = InDefaultClamp;
 	FTransformOptions::AddTo(Command);
-	Command.add_option("--decode", DecodeName, "encoding of the input, decoded before the transform")
+	Command
+	    .add_option("--decode", DecodeName,
+	                "encoding of the input, decoded before the transform (ST2084 decodes to nits: see --nits)")
 	    ->capture_default_str();
-	Command.add_option("--encode", EncodeName, "encoding of the output, applied after the transform")
+	Command
+	    .add_option("--encode", EncodeName,
+	                "encoding of the output, applied after the transform (ST2084 takes nits: see --nits)")
 	    ->capture_default_str();
+	Levels.AddTo(Command, true, DefaultClamp);
+}
+
+Color::EEncoding FPipelineOptions::GetDecode() const { return ParseEncoding(DecodeName, "--decode"); }
+
+Color::EEncoding FPipelineOptions::GetEncode() const { return ParseEncoding(EncodeName, "--encode"); }
+
+FScaleAndClamp FPipelineOptions::MakeScaleAndClamp() const
+{
+	return FScaleAndClamp(Levels, DefaultClamp, GetDecode(), GetEncode());
 }
 
 FColorPipeline::FColorPipeline(const FPipelineOptions& Options)
-    : DecodeColor(Color::GetColorDecodeFunction(ParseEncoding(Options.DecodeName, "--decode"))),
-      EncodeColor(Color::GetColorEncodeFunction(ParseEncoding(Options.EncodeName, "--encode"))),
-      Transform(Options.MakeTransform())
+    : DecodeColor(Color::GetColorDecodeFunction(Options.GetDecode())),
+      EncodeColor(Color::GetColorEncodeFunction(Options.GetEncode())), Transform(Options.MakeTransform()),
+      Decode(Options.GetDecode()), Encode(Options.GetEncode()), Levels(Options.MakeScaleAndClamp())
 {
+	const FSpaceName Source = ParseSpace(Options.From, "--from");
+	const FSpaceName Target = ParseSpace(Options.To, "--to");
+	bCurveAlone = Source.bWorking == Target.bWorking && Source.Gamut == Target.Gamut;
 }
 
 }  // namespace Vesk::ColorTool

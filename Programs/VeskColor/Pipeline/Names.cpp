@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
@@ -83,26 +85,150 @@ constexpr TNamedValue<EChromaticAdaptationMethod> AdaptationNames[] = {
 static_assert(std::size(AdaptationNames) == static_cast<std::size_t>(EChromaticAdaptationMethod::CAT02) + 1);
 static_assert(IsInEnumerationOrder(AdaptationNames, EChromaticAdaptationMethod::None));
 
-bool EqualsIgnoringCase(std::string_view A, std::string_view B)
+// Other names for the gamuts and encodings, as other tools, standards and
+// camera menus spell them. Matching ignores case and punctuation, so that
+// "Rec.709" here also takes "rec709" and "REC-709"; the spelling is the one
+// the listings show.
+template <typename EnumType>
+struct TAlias
 {
-	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
-	                                          [](char X, char Y) {
-		                                          return std::tolower(static_cast<unsigned char>(X)) ==
-		                                                 std::tolower(static_cast<unsigned char>(Y));
-	                                          });
+	EnumType Value;
+	const char* Name;
+};
+
+constexpr TAlias<EColorSpace> GamutAliases[] = {
+    {EColorSpace::SRGB, "Rec.709"},
+    {EColorSpace::SRGB, "BT.709"},
+    {EColorSpace::Rec2020, "BT.2020"},
+    {EColorSpace::AcesAP0, "ACES2065-1"},
+    {EColorSpace::AcesAP0, "AP0"},
+    {EColorSpace::AcesAP1, "ACEScg"},
+    {EColorSpace::AcesAP1, "AP1"},
+    {EColorSpace::P3DCI, "DCI-P3"},
+    {EColorSpace::P3D65, "Display P3"},
+    {EColorSpace::RedWideGamut, "RWG"},
+    {EColorSpace::RedWideGamut, "REDWideGamutRGB"},
+    {EColorSpace::SonySGamut3, "S-Gamut3"},
+    {EColorSpace::SonySGamut3Cine, "S-Gamut3.Cine"},
+    {EColorSpace::ArriWideGamut, "AWG3"},
+    {EColorSpace::ArriWideGamut, "ARRI Wide Gamut 3"},
+    {EColorSpace::CanonCinemaGamut, "Cinema Gamut"},
+    {EColorSpace::GoProProtuneNative, "Protune Native"},
+    {EColorSpace::PanasonicVGamut, "V-Gamut"},
+    {EColorSpace::PlasaE154, "E1.54"},
+};
+
+// LogC without a generation is LogC3 in the tools that predate LogC4.
+constexpr TAlias<EEncoding> EncodingAliases[] = {
+    {EEncoding::ST2084, "PQ"},        {EEncoding::ST2084, "SMPTE ST 2084"}, {EEncoding::Gamma22, "Gamma2.2"},
+    {EEncoding::BT1886, "Rec.1886"},  {EEncoding::Gamma26, "Gamma2.6"},     {EEncoding::RedLog3G10, "Log3G10"},
+    {EEncoding::SonySLog1, "S-Log"},  {EEncoding::SonySLog1, "S-Log1"},     {EEncoding::SonySLog2, "S-Log2"},
+    {EEncoding::SonySLog3, "S-Log3"}, {EEncoding::ArriLogC3, "LogC3"},      {EEncoding::ArriLogC3, "LogC"},
+    {EEncoding::CanonLog, "C-Log"},   {EEncoding::GoProProtune, "Protune"}, {EEncoding::PanasonicVLog, "V-Log"},
+};
+
+// Punctuation that a name may carry or not: "S-Log3" is "SLog3".
+constexpr bool IsIgnoredInNames(char Character)
+{
+	return Character == '-' || Character == '.' || Character == '_' || Character == ' ';
 }
 
-template <typename EnumType>
-const TNamedValue<EnumType>* FindByName(std::span<const TNamedValue<EnumType>> Table, std::string_view Text)
+constexpr char LowerAscii(char Character)
 {
-	for (const TNamedValue<EnumType>& Entry : Table)
+	return Character >= 'A' && Character <= 'Z' ? static_cast<char>(Character - 'A' + 'a') : Character;
+}
+
+// The form names are compared in: lower case, without the ignored punctuation.
+std::string Normalize(std::string_view Text)
+{
+	std::string Normal;
+	for (const char Character : Text)
 	{
-		if (EqualsIgnoringCase(Entry.Name, Text))
+		if (!IsIgnoredInNames(Character))
 		{
-			return &Entry;
+			Normal += LowerAscii(Character);
 		}
 	}
-	return nullptr;
+	return Normal;
+}
+
+constexpr bool SameName(std::string_view A, std::string_view B)
+{
+	std::size_t IndexA = 0, IndexB = 0;
+	for (;;)
+	{
+		while (IndexA < A.size() && IsIgnoredInNames(A[IndexA]))
+		{
+			++IndexA;
+		}
+		while (IndexB < B.size() && IsIgnoredInNames(B[IndexB]))
+		{
+			++IndexB;
+		}
+		if (IndexA == A.size() || IndexB == B.size())
+		{
+			return IndexA == A.size() && IndexB == B.size();
+		}
+		if (LowerAscii(A[IndexA++]) != LowerAscii(B[IndexB++]))
+		{
+			return false;
+		}
+	}
+}
+
+// Every name and alias of a kind stands for one value only. (An alias may
+// be its own entry's name as written elsewhere, "Gamma2.2" for Gamma22:
+// listed so that the user sees it is taken.)
+template <typename EnumType, std::size_t NameCount, std::size_t AliasCount>
+constexpr bool AreNamesDistinct(const TNamedValue<EnumType> (&Names)[NameCount],
+                                const TAlias<EnumType> (&Aliases)[AliasCount])
+{
+	auto NameAt = [&](std::size_t Index)
+	{ return Index < NameCount ? Names[Index].Name : Aliases[Index - NameCount].Name; };
+	auto ValueAt = [&](std::size_t Index)
+	{ return Index < NameCount ? Names[Index].Value : Aliases[Index - NameCount].Value; };
+	for (std::size_t First = 0; First < NameCount + AliasCount; ++First)
+	{
+		for (std::size_t Second = First + 1; Second < NameCount + AliasCount; ++Second)
+		{
+			if (SameName(NameAt(First), NameAt(Second)) && ValueAt(First) != ValueAt(Second))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+static_assert(AreNamesDistinct(GamutNames, GamutAliases));
+static_assert(AreNamesDistinct(EncodingNames, EncodingAliases));
+static_assert(!SameName(WorkingSpaceName, "SRGB") && SameName("S-Log3", "slog3") && !SameName("SLog3", "SLog"));
+
+// Optimal string alignment distance: insertions, deletions, substitutions
+// and swaps of neighbours ("convrt", "covnert" are one step from "convert").
+std::size_t EditDistance(const std::string& A, const std::string& B)
+{
+	std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+	for (std::size_t I = 0; I <= A.size(); ++I)
+	{
+		D[I][0] = I;
+	}
+	for (std::size_t J = 0; J <= B.size(); ++J)
+	{
+		D[0][J] = J;
+	}
+	for (std::size_t I = 1; I <= A.size(); ++I)
+	{
+		for (std::size_t J = 1; J <= B.size(); ++J)
+		{
+			const std::size_t Cost = A[I - 1] == B[J - 1] ? 0 : 1;
+			D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + Cost});
+			if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
+			{
+				D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+			}
+		}
+	}
+	return D[A.size()][B.size()];
 }
 
 template <typename EnumType>
@@ -118,26 +244,121 @@ const char* FindName(std::span<const TNamedValue<EnumType>> Table, EnumType Valu
 	return "?";
 }
 
-template <typename EnumType>
-[[noreturn]] void ThrowUnknownName(std::span<const TNamedValue<EnumType>> Table, std::string_view Kind,
-                                   std::string_view Text, std::string_view Option, const char* Extra = nullptr)
+// A spelling the user may have meant and the name it stands for.
+struct FSpelling
 {
-	std::string Message = "unknown " + std::string(Kind) + " " + QuoteField(Text) + " for " + std::string(Option);
-	const char* Separator = " (valid: ";
-	if (Extra != nullptr)
-	{
-		Message += Separator;
-		Message += Extra;
-		Separator = ", ";
-	}
+	std::string Text;
+	std::string Name;
+};
+
+template <typename EnumType, std::size_t AliasCount>
+std::vector<FSpelling> ListSpellings(std::span<const TNamedValue<EnumType>> Table,
+                                     const TAlias<EnumType> (&Aliases)[AliasCount])
+{
+	std::vector<FSpelling> Spellings;
 	for (const TNamedValue<EnumType>& Entry : Table)
 	{
-		Message += Separator;
-		Message += Entry.Name;
+		Spellings.push_back({Entry.Name, Entry.Name});
+	}
+	for (const TAlias<EnumType>& Alias : Aliases)
+	{
+		Spellings.push_back({Alias.Name, FindName(Table, Alias.Value)});
+	}
+	return Spellings;
+}
+
+template <typename EnumType>
+const EnumType* FindByName(std::span<const TNamedValue<EnumType>> Table, std::span<const TAlias<EnumType>> Aliases,
+                           std::string_view Text)
+{
+	for (const TNamedValue<EnumType>& Entry : Table)
+	{
+		if (SameName(Entry.Name, Text))
+		{
+			return &Entry.Value;
+		}
+	}
+	for (const TAlias<EnumType>& Alias : Aliases)
+	{
+		if (SameName(Alias.Name, Text))
+		{
+			return &Alias.Value;
+		}
+	}
+	return nullptr;
+}
+
+template <typename EnumType>
+std::vector<const char*> ListAliases(std::span<const TAlias<EnumType>> Aliases, EnumType Value)
+{
+	std::vector<const char*> Names;
+	for (const TAlias<EnumType>& Alias : Aliases)
+	{
+		if (Alias.Value == Value)
+		{
+			Names.push_back(Alias.Name);
+		}
+	}
+	return Names;
+}
+
+// "unknown <kind> '<text>' for <option>; did you mean A (B)? (valid: ...)":
+// the suggestions are the closest names or aliases (an alias followed by the
+// name it stands for), the list is of the names alone.
+[[noreturn]] void ThrowUnknownName(const std::vector<std::string>& Valid, const std::vector<FSpelling>& Spellings,
+                                   std::string_view Kind, std::string_view Text, std::string_view Option,
+                                   std::string_view ListCommand)
+{
+	std::string Message = "unknown " + std::string(Kind) + ' ' + QuoteField(Text) + " for " + std::string(Option);
+	std::vector<std::string> Texts;
+	for (const FSpelling& Spelling : Spellings)
+	{
+		Texts.push_back(Spelling.Text);
+	}
+	std::vector<std::string> Named;
+	std::string Suggestions;
+	for (const std::string& Suggestion : SuggestNames(Text, Texts))
+	{
+		for (const FSpelling& Spelling : Spellings)
+		{
+			if (Spelling.Text == Suggestion && std::find(Named.begin(), Named.end(), Spelling.Name) == Named.end())
+			{
+				Named.push_back(Spelling.Name);
+				Suggestions += (Suggestions.empty() ? "" : ", ") + Suggestion;
+				if (Spelling.Name != Suggestion)
+				{
+					Suggestions += " (" + Spelling.Name + ')';
+				}
+			}
+		}
+	}
+	if (!Suggestions.empty())
+	{
+		Message += "; did you mean " + Suggestions + '?';
+	}
+	const char* Separator = " (valid: ";
+	for (const std::string& Name : Valid)
+	{
+		Message += Separator + Name;
 		Separator = ", ";
 	}
 	Message += ')';
+	if (!ListCommand.empty())
+	{
+		Message += "; other names: 'vesk-color " + std::string(ListCommand) + '\'';
+	}
 	throw FToolError(Message);
+}
+
+template <typename EnumType>
+std::vector<std::string> ListNames(std::span<const TNamedValue<EnumType>> Table)
+{
+	std::vector<std::string> Names;
+	for (const TNamedValue<EnumType>& Entry : Table)
+	{
+		Names.push_back(Entry.Name);
+	}
+	return Names;
 }
 
 }  // namespace
@@ -156,35 +377,96 @@ const char* GetName(EChromaticAdaptationMethod Method) { return FindName(GetAdap
 
 const char* FSpaceName::GetName() const { return bWorking ? WorkingSpaceName : ColorTool::GetName(Gamut); }
 
+std::vector<const char*> GetAliases(EColorSpace Gamut)
+{
+	return ListAliases(std::span<const TAlias<EColorSpace>>(GamutAliases), Gamut);
+}
+
+std::vector<const char*> GetAliases(EEncoding Encoding)
+{
+	return ListAliases(std::span<const TAlias<EEncoding>>(EncodingAliases), Encoding);
+}
+
+std::vector<std::string> SuggestNames(std::string_view Text, const std::vector<std::string>& Candidates)
+{
+	constexpr std::size_t MaxSuggestions = 4;
+	const std::string Typed = Normalize(Text);
+	if (Typed.empty())
+	{
+		return {};
+	}
+	// One edit in three characters is still a misspelling ("Rec2021", "convrt");
+	// beyond that, the names that begin with what was typed ("Sony", "Arri").
+	const std::size_t Allowed = std::max<std::size_t>(1, Typed.size() / 3);
+	std::vector<std::pair<std::size_t, std::size_t>> Ranked;  // (score, candidate index)
+	for (std::size_t Index = 0; Index < Candidates.size(); ++Index)
+	{
+		const std::string Candidate = Normalize(Candidates[Index]);
+		const std::size_t Distance = EditDistance(Typed, Candidate);
+		if (Distance <= Allowed)
+		{
+			Ranked.push_back({Distance, Index});
+		}
+		else if (Typed.size() >= 3 && Candidate.compare(0, Typed.size(), Typed) == 0)
+		{
+			Ranked.push_back({Allowed + 1, Index});
+		}
+	}
+	std::stable_sort(Ranked.begin(), Ranked.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	std::vector<std::string> Suggestions;
+	for (const auto& [Score, Index] : Ranked)
+	{
+		if (Score != Ranked.front().first || Suggestions.size() == MaxSuggestions)
+		{
+			break;
+		}
+		Suggestions.push_back(Candidates[Index]);
+	}
+	return Suggestions;
+}
+
 EEncoding ParseEncoding(std::string_view Text, std::string_view Option)
 {
-	if (const auto* Entry = FindByName(GetEncodingNames(), Text))
+	if (const EEncoding* Value =
+	        FindByName(GetEncodingNames(), std::span<const TAlias<EEncoding>>(EncodingAliases), Text))
 	{
-		return Entry->Value;
+		return *Value;
 	}
-	ThrowUnknownName(GetEncodingNames(), "encoding", Text, Option);
+	ThrowUnknownName(ListNames(GetEncodingNames()), ListSpellings(GetEncodingNames(), EncodingAliases), "encoding",
+	                 Text, Option, "encodings");
 }
 
 EChromaticAdaptationMethod ParseAdaptation(std::string_view Text, std::string_view Option)
 {
-	if (const auto* Entry = FindByName(GetAdaptationNames(), Text))
+	if (const EChromaticAdaptationMethod* Value =
+	        FindByName(GetAdaptationNames(), std::span<const TAlias<EChromaticAdaptationMethod>>(), Text))
 	{
-		return Entry->Value;
+		return *Value;
 	}
-	ThrowUnknownName(GetAdaptationNames(), "adaptation method", Text, Option);
+	std::vector<FSpelling> Spellings;
+	for (const std::string& Name : ListNames(GetAdaptationNames()))
+	{
+		Spellings.push_back({Name, Name});
+	}
+	ThrowUnknownName(ListNames(GetAdaptationNames()), Spellings, "adaptation method", Text, Option, {});
 }
 
 FSpaceName ParseSpace(std::string_view Text, std::string_view Option)
 {
-	if (EqualsIgnoringCase(WorkingSpaceName, Text))
+	if (SameName(WorkingSpaceName, Text))
 	{
 		return {true, EColorSpace::None};
 	}
-	if (const auto* Entry = FindByName(GetGamutNames(), Text))
+	if (const EColorSpace* Value =
+	        FindByName(GetGamutNames(), std::span<const TAlias<EColorSpace>>(GamutAliases), Text))
 	{
-		return {false, Entry->Value};
+		return {false, *Value};
 	}
-	ThrowUnknownName(GetGamutNames(), "color space", Text, Option, WorkingSpaceName);
+	std::vector<std::string> Valid = ListNames(GetGamutNames());
+	Valid.insert(Valid.begin(), WorkingSpaceName);
+	std::vector<FSpelling> Spellings = ListSpellings(GetGamutNames(), GamutAliases);
+	Spellings.insert(Spellings.begin(), {WorkingSpaceName, WorkingSpaceName});
+	ThrowUnknownName(Valid, Spellings, "color space", Text, Option, "spaces");
 }
 
 }  // namespace Vesk::ColorTool

@@ -1,10 +1,14 @@
-// The names of the library's enumerators as the user types them, matched
-// without regard to case, and the color space names of the command line.
+// The names of the library's enumerators as the user types them, with the
+// other names the same things go by, and the color space names of the
+// command line. Names match without regard to case or to the punctuation
+// people put in them ('-', '.', '_', spaces): "s-log3", "Rec.709" and
+// "ACES2065-1" find their entries.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
@@ -33,6 +37,16 @@ const char* GetName(Vesk::Color::EColorSpace Gamut);
 const char* GetName(Vesk::Color::EEncoding Encoding);
 const char* GetName(Vesk::Color::EChromaticAdaptationMethod Method);
 
+/// The other names that Value answers to ("Rec709", "BT709" for SRGB), in
+/// the order the listings show them; empty when there are none.
+std::vector<const char*> GetAliases(Vesk::Color::EColorSpace Gamut);
+std::vector<const char*> GetAliases(Vesk::Color::EEncoding Encoding);
+
+/// Up to a few of Candidates that Text is most likely a misspelling of
+/// (closest by edit distance, case and punctuation aside, or names that
+/// begin with Text), best first; empty when none is close.
+std::vector<std::string> SuggestNames(std::string_view Text, const std::vector<std::string>& Candidates);
+
 /// The name a color space option takes for the working color space.
 inline constexpr const char* WorkingSpaceName = "Working";
 
@@ -46,8 +60,9 @@ struct FSpaceName
 	const char* GetName() const;
 };
 
-/// Looks Text up, case-insensitively; an unknown name is an FToolError that
-/// names the option and lists the valid names.
+/// Looks Text up among the names and aliases; an unknown name is an
+/// FToolError that names the option, suggests the closest names ("did you
+/// mean") and lists the valid ones.
 Vesk::Color::EEncoding ParseEncoding(std::string_view Text, std::string_view Option);
 Vesk::Color::EChromaticAdaptationMethod ParseAdaptation(std::string_view Text, std::string_view Option);
 /// A gamut name or "Working".

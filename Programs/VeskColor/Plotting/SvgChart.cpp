@@ -70,6 +70,52 @@ std::string TickText(double Value, double Step)
 	return Text;
 }
 
+// Does the segment from A to B cross or touch the box (Liang-Barsky clipping).
+bool SegmentHitsBox(FPoint A, FPoint B, double Left, double Top, double Right, double Bottom)
+{
+	double Enter = 0.0, Leave = 1.0;
+	const double DX = B.X - A.X, DY = B.Y - A.Y;
+	const double P[4] = {-DX, DX, -DY, DY};
+	const double Q[4] = {A.X - Left, Right - A.X, A.Y - Top, Bottom - A.Y};
+	for (int Side = 0; Side < 4; ++Side)
+	{
+		if (P[Side] == 0.0)
+		{
+			if (Q[Side] < 0.0)
+			{
+				return false;
+			}
+			continue;
+		}
+		const double T = Q[Side] / P[Side];
+		if (P[Side] < 0.0)
+		{
+			Enter = std::max(Enter, T);
+		}
+		else
+		{
+			Leave = std::min(Leave, T);
+		}
+		if (Enter > Leave)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+// Width of a text at a font size, by the average advance of DejaVu Sans
+// (0.6 em) and a little to spare; UTF-8 continuation bytes take no room.
+double TextWidth(const std::string& Text, double FontSize)
+{
+	std::size_t Characters = 0;
+	for (const char Character : Text)
+	{
+		Characters += (static_cast<unsigned char>(Character) & 0xC0) != 0x80 ? 1 : 0;
+	}
+	return 0.62 * FontSize * static_cast<double>(Characters) + 2.0;
+}
+
 }  // namespace
 
 std::vector<double> MakeTicks(double Min, double Max, int TargetCount)
@@ -109,8 +155,22 @@ double FSvgChart::ToPixelY(double Y) const
 	return MarginTop + (YAxis.Max - Y) / (YAxis.Max - YAxis.Min) * PlotHeight;
 }
 
+void FSvgChart::AddObstacleLine(const std::vector<FPoint>& Points, bool bClosed)
+{
+	for (std::size_t Index = 0; Index + 1 < Points.size() + (bClosed ? 1 : 0); ++Index)
+	{
+		const FPoint& A = Points[Index];
+		const FPoint& B = Points[(Index + 1) % Points.size()];
+		if (std::isfinite(A.X) && std::isfinite(A.Y) && std::isfinite(B.X) && std::isfinite(B.Y))
+		{
+			ObstacleSegments.push_back({ToPixel(A), ToPixel(B)});
+		}
+	}
+}
+
 void FSvgChart::AddLine(const std::vector<FPoint>& Points, const FStroke& Stroke)
 {
+	AddObstacleLine(Points, false);
 	std::string Path;
 	bool bPenDown = false;
 	for (const FPoint& Point : Points)
@@ -134,6 +194,10 @@ void FSvgChart::AddLine(const std::vector<FPoint>& Points, const FStroke& Stroke
 void FSvgChart::AddPolygon(const std::vector<FPoint>& Points, const FStroke& Stroke, const std::string& Fill,
                            double FillOpacity)
 {
+	if (Stroke.Width > 0.0)
+	{
+		AddObstacleLine(Points, true);
+	}
 	std::string List;
 	for (const FPoint& Point : Points)
 	{
@@ -145,8 +209,130 @@ void FSvgChart::AddPolygon(const std::vector<FPoint>& Points, const FStroke& Str
 	Series += StrokeAttributes(Stroke) + " stroke-linejoin=\"round\"/>\n";
 }
 
+void FSvgChart::AddFill(const std::vector<FPoint>& Points, const std::string& Fill)
+{
+	std::string List;
+	for (const FPoint& Point : Points)
+	{
+		List += (List.empty() ? "" : " ") + Pixel(ToPixelX(Point.X)) + ',' + Pixel(ToPixelY(Point.Y));
+	}
+	// The stroke in the same paint closes the hairline seams that
+	// anti-aliasing leaves between neighbouring pieces.
+	Fills += "<polygon points=\"" + List + "\" fill=\"" + Fill + "\" stroke=\"" + Fill +
+	         "\" stroke-width=\"0.6\" stroke-linejoin=\"round\"/>\n";
+}
+
+void FSvgChart::AddDefinition(const std::string& Svg) { Definitions += Svg; }
+
+void FSvgChart::AddVerticalMark(double X, const std::string& Text)
+{
+	const std::string PixelX = Pixel(ToPixelX(X));
+	Series += "<line x1=\"" + PixelX + "\" y1=\"" + Pixel(MarginTop) + "\" x2=\"" + PixelX + "\" y2=\"" +
+	          Pixel(MarginTop + PlotHeight) + "\" stroke=\"#555555\" stroke-width=\"1\" stroke-dasharray=\"3,3\"/>\n";
+	Overlay += "<text x=\"" + PixelX + "\" y=\"" + Pixel(MarginTop - 4) +
+	           "\" font-size=\"10.00\" text-anchor=\"middle\" fill=\"#555555\">" + EscapeXml(Text) + "</text>\n";
+}
+
+bool FSvgChart::IsFree(const FBox& Box) const { return CountOverlaps(Box) == 0; }
+
+int FSvgChart::CountOverlaps(const FBox& Box) const
+{
+	// Clear of the frame by a few pixels, and wholly inside it.
+	constexpr double Clearance = 3.0;
+	int Count = 0;
+	if (Box.Left < MarginLeft + Clearance || Box.Top < MarginTop + Clearance ||
+	    Box.Right > MarginLeft + PlotWidth - Clearance || Box.Bottom > MarginTop + PlotHeight - Clearance)
+	{
+		Count += 100;
+	}
+	const double Left = Box.Left - 1.5, Top = Box.Top - 1.5, Right = Box.Right + 1.5, Bottom = Box.Bottom + 1.5;
+	for (const auto& [A, B] : ObstacleSegments)
+	{
+		Count += SegmentHitsBox(A, B, Left, Top, Right, Bottom) ? 1 : 0;
+	}
+	for (const FBox& Other : ObstacleBoxes)
+	{
+		Count += Other.Left < Right && Left < Other.Right && Other.Top < Bottom && Top < Other.Bottom ? 1 : 0;
+	}
+	return Count;
+}
+
+bool FSvgChart::AddPlacedLabel(FPoint Point, const std::vector<std::string>& Lines, double DirectionX,
+                               double DirectionY, double FontSize)
+{
+	const FPoint Anchor = ToPixel(Point);
+	double Width = 0.0;
+	for (const std::string& Line : Lines)
+	{
+		Width = std::max(Width, TextWidth(Line, FontSize));
+	}
+	const double LineHeight = 1.2 * FontSize;
+	const double Height = LineHeight * static_cast<double>(Lines.size());
+	const double BaseAngle = std::atan2(DirectionY, DirectionX);
+
+	// The box whose nearest point to the anchor lies Distance away in the
+	// direction Angle: its centre is pushed out by half its extent there.
+	auto BoxAt = [&](double Distance, double Angle)
+	{
+		const double CX = std::cos(Angle), CY = std::sin(Angle);
+		const double Reach = std::min(std::fabs(CX) > 1e-9 ? Width / 2 / std::fabs(CX) : 1e300,
+		                              std::fabs(CY) > 1e-9 ? Height / 2 / std::fabs(CY) : 1e300);
+		const double CenterX = Anchor.X + CX * (Distance + Reach);
+		const double CenterY = Anchor.Y + CY * (Distance + Reach);
+		return FBox{CenterX - Width / 2, CenterY - Height / 2, CenterX + Width / 2, CenterY + Height / 2};
+	};
+	constexpr double Distances[] = {5, 9, 14, 20, 28, 38, 50, 65, 85, 110, 140, 180, 230};
+	constexpr int Directions = 24;
+	FBox Best = BoxAt(Distances[0], BaseAngle);
+	double BestDistance = Distances[0];
+	int BestOverlaps = CountOverlaps(Best);
+	for (const double Distance : Distances)
+	{
+		for (int Step = 0; Step < Directions && BestOverlaps > 0; ++Step)
+		{
+			// Alternately either side of the preferred direction.
+			const double Turn = (Step + 1) / 2 * (Step % 2 == 0 ? 1.0 : -1.0) * (2.0 * 3.14159265358979 / Directions);
+			const FBox Box = BoxAt(Distance, BaseAngle + Turn);
+			const int Overlaps = CountOverlaps(Box);
+			if (Overlaps < BestOverlaps)
+			{
+				Best = Box;
+				BestDistance = Distance;
+				BestOverlaps = Overlaps;
+			}
+		}
+		if (BestOverlaps == 0)
+		{
+			break;
+		}
+	}
+	if (BestDistance > 12.0)
+	{
+		// The leader runs from the point to the nearest point of the box.
+		const double ToX = std::clamp(Anchor.X, Best.Left, Best.Right);
+		const double ToY = std::clamp(Anchor.Y, Best.Top, Best.Bottom);
+		Overlay += "<line x1=\"" + Pixel(Anchor.X) + "\" y1=\"" + Pixel(Anchor.Y) + "\" x2=\"" + Pixel(ToX) +
+		           "\" y2=\"" + Pixel(ToY) + "\" stroke=\"#777777\" stroke-width=\"0.6\"/>\n";
+		ObstacleSegments.push_back({Anchor, {ToX, ToY}});
+	}
+	Overlay += "<text font-size=\"" + Pixel(FontSize) + "\">";
+	for (std::size_t Index = 0; Index < Lines.size(); ++Index)
+	{
+		// The baseline sits about 0.8 em below the top of the line.
+		Overlay += "<tspan x=\"" + Pixel(Best.Left + 1.0) + "\" y=\"" +
+		           Pixel(Best.Top + LineHeight * static_cast<double>(Index) + 0.85 * FontSize) + "\">" +
+		           EscapeXml(Lines[Index]) + "</tspan>";
+	}
+	Overlay += "</text>\n";
+	ObstacleBoxes.push_back(Best);
+	return BestOverlaps == 0;
+}
+
 void FSvgChart::AddMarker(FPoint Point, double Radius, const FStroke& Stroke, const std::string& Fill)
 {
+	const FPoint Center = ToPixel(Point);
+	ObstacleBoxes.push_back(
+	    {Center.X - Radius - 1.0, Center.Y - Radius - 1.0, Center.X + Radius + 1.0, Center.Y + Radius + 1.0});
 	Overlay += "<circle cx=\"" + Pixel(ToPixelX(Point.X)) + "\" cy=\"" + Pixel(ToPixelY(Point.Y)) + "\" r=\"" +
 	           Pixel(Radius) + "\" fill=\"" + Fill + "\" " + StrokeAttributes(Stroke) + "/>\n";
 }
@@ -252,7 +438,8 @@ std::string FSvgChart::Finish() const
 	        "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";
 	Text += "<title>" + EscapeXml(Title) + "</title>\n";
 	Text += "<defs><clipPath id=\"plot-area\"><rect x=\"" + Pixel(MarginLeft) + "\" y=\"" + Pixel(MarginTop) +
-	        "\" width=\"" + Pixel(PlotWidth) + "\" height=\"" + Pixel(PlotHeight) + "\"/></clipPath></defs>\n";
+	        "\" width=\"" + Pixel(PlotWidth) + "\" height=\"" + Pixel(PlotHeight) + "\"/></clipPath>\n" + Definitions +
+	        "</defs>\n";
 	Text +=
 	    "<rect x=\"0\" y=\"0\" width=\"" + Pixel(Width) + "\" height=\"" + Pixel(Height) + "\" fill=\"#ffffff\"/>\n";
 	Text += "<text x=\"" + Pixel(MarginLeft + PlotWidth / 2) + "\" y=\"" + Pixel(MarginTop - 18) +
@@ -260,7 +447,7 @@ std::string FSvgChart::Finish() const
 	Text += AxisTicks();
 	// Series are clipped to the plot area; markers and labels are not, so
 	// that a label beside a point near the edge stays whole.
-	Text += "<g clip-path=\"url(#plot-area)\">\n" + Series + "</g>\n" + Overlay;
+	Text += "<g clip-path=\"url(#plot-area)\">\n" + Fills + Series + "</g>\n" + Overlay;
 	Text += "<rect x=\"" + Pixel(MarginLeft) + "\" y=\"" + Pixel(MarginTop) + "\" width=\"" + Pixel(PlotWidth) +
 	        "\" height=\"" + Pixel(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
 	Text += Legend();

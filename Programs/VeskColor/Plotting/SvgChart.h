@@ -48,6 +48,28 @@ public:
 	void AddLabel(FPoint Point, const std::string& Text, double DX, double DY, const char* Anchor = "start",
 	              double FontSize = 11.0);
 
+	/// A label of one or more lines beside a data point, placed where its box
+	/// crosses no line, marker, label or the frame drawn so far: tried at
+	/// growing distances, first in the direction (DirectionX, DirectionY)
+	/// (pixels, y down), then all around. Far from its point it gets a thin
+	/// leader line to it. Draw the lines and markers first. Returns false
+	/// when no free place was found (the label then goes where it overlaps
+	/// least).
+	bool AddPlacedLabel(FPoint Point, const std::vector<std::string>& Lines, double DirectionX, double DirectionY,
+	                    double FontSize = 10.0);
+
+	/// A filled polygon that is neither drawn with a stroke nor an obstacle
+	/// to labels: Fill is an SVG paint ("#rrggbb" or "url(#id)").
+	void AddFill(const std::vector<FPoint>& Points, const std::string& Fill);
+	/// Raw SVG put in the document's <defs> (gradients for AddFill).
+	void AddDefinition(const std::string& Svg);
+	/// Pixel position of a data point.
+	FPoint ToPixel(FPoint Point) const { return {ToPixelX(Point.X), ToPixelY(Point.Y)}; }
+
+	/// A dashed vertical line across the plot area at X, with Text above the
+	/// frame.
+	void AddVerticalMark(double X, const std::string& Text);
+
 	/// A legend line: a stroke sample, an optional marker, the label.
 	void AddLegendEntry(const std::string& Label, const FStroke& Stroke, bool bMarker = false);
 
@@ -68,13 +90,27 @@ private:
 		bool bMarker;
 	};
 
+	/// A rectangle in pixels.
+	struct FBox
+	{
+		double Left, Top, Right, Bottom;
+	};
+	void AddObstacleLine(const std::vector<FPoint>& Points, bool bClosed);
+	bool IsFree(const FBox& Box) const;
+	int CountOverlaps(const FBox& Box) const;
+
 	std::string Title;
 	FAxis XAxis;
 	FAxis YAxis;
 	double PlotWidth;
 	double PlotHeight;
+	std::string Definitions;
+	std::string Fills;
 	std::string Series;
 	std::string Overlay;
+	// What a placed label must keep clear of, in pixels.
+	std::vector<std::pair<FPoint, FPoint>> ObstacleSegments;
+	std::vector<FBox> ObstacleBoxes;
 	std::vector<FLegendEntry> LegendEntries;
 };
 

@@ -1,13 +1,17 @@
 #include "Support/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
+#include "Support/Output.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -16,16 +20,156 @@ namespace Vesk::ColorTool
 namespace
 {
 
-[[noreturn]] void ThrowCannotWrite(const std::string& Path, int Error)
+[[noreturn]] void ThrowCannotWrite(const std::string& Path, const std::string& Reason)
 {
-	throw FToolError("cannot write '" + Path + "': " + std::strerror(Error), ExitFailure);
+	throw FToolError("cannot write '" + Path + "': " + Reason, ExitFailure);
 }
+
+[[noreturn]] void ThrowCannotWrite(const std::string& Path, int Error) { ThrowCannotWrite(Path, std::strerror(Error)); }
 
 mode_t GetUmask()
 {
 	const mode_t Mask = ::umask(0);
 	::umask(Mask);
 	return Mask;
+}
+
+// Why a file of this type is not written over.
+const char* DescribeNonRegular(mode_t Mode)
+{
+	if (S_ISDIR(Mode))
+	{
+		return "it is a folder";
+	}
+	if (S_ISFIFO(Mode))
+	{
+		return "not a regular file (a named pipe)";
+	}
+	if (S_ISCHR(Mode))
+	{
+		return "not a regular file (a character device)";
+	}
+	if (S_ISBLK(Mode))
+	{
+		return "not a regular file (a block device)";
+	}
+	if (S_ISSOCK(Mode))
+	{
+		return "not a regular file (a socket)";
+	}
+	return "not a regular file";
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FDescriptor
+{
+	int Value = -1;
+	~FDescriptor()
+	{
+		if (Value >= 0)
+		{
+			::close(Value);
+		}
+	}
+};
+
+// /dev/stdout, /dev/fd/3 and /proc/self/fd/1 lead to a file a process has
+// open: writing "there" would replace the file behind the shell's
+// redirection (whose descriptor would go on writing to the old one), or
+// fail on a pipe. A chain of links that passes through /proc is refused.
+void RefuseDescriptorLinks(const std::string& Path)
+{
+	std::string Current = Path;
+	for (int Hop = 0; Hop < 40; ++Hop)
+	{
+		// The folder as the system resolves it: /dev/fd is itself a link.
+		const std::size_t Slash = Current.find_last_of('/');
+		const std::string Folder = Slash == std::string::npos ? std::string(".") : Current.substr(0, Slash + 1);
+		char Resolved[PATH_MAX];
+		if (::realpath(Folder.c_str(), Resolved) != nullptr &&
+		    (std::strncmp(Resolved, "/proc/", 6) == 0 || std::strcmp(Resolved, "/proc") == 0))
+		{
+			ThrowCannotWrite(Path, "it leads to an open file descriptor, not a file of its own (standard output is "
+			                       "'--out -')");
+		}
+		char Link[PATH_MAX];
+		const ssize_t Length = ::readlink(Current.c_str(), Link, sizeof(Link) - 1);
+		if (Length <= 0)
+		{
+			return;
+		}
+		const std::string Next(Link, static_cast<std::size_t>(Length));
+		Current = Next.front() == '/' ? Next : Folder + Next;
+	}
+}
+
+// The file that Path names once its links are followed: Path itself when
+// it is no link, or the absolute path of the existing file the chain leads
+// to. Existing is set to whether that file exists (and Existing describes it).
+std::string FindTarget(const std::string& Path, bool& bExists, struct stat& Existing)
+{
+	RefuseDescriptorLinks(Path);
+	struct stat Link
+	{
+	};
+	if (::lstat(Path.c_str(), &Link) != 0)
+	{
+		if (errno != ENOENT)
+		{
+			ThrowCannotWrite(Path, errno);
+		}
+		bExists = false;
+		return Path;
+	}
+	if (!S_ISLNK(Link.st_mode))
+	{
+		bExists = true;
+		Existing = Link;
+		return Path;
+	}
+	if (::stat(Path.c_str(), &Existing) != 0)
+	{
+		if (errno == ENOENT)
+		{
+			ThrowCannotWrite(Path, "it is a symbolic link to a name that does not exist (not written through)");
+		}
+		ThrowCannotWrite(Path, errno);
+	}
+	bExists = true;
+	if (!S_ISREG(Existing.st_mode))
+	{
+		// Checked here as well as by the caller: a link to a pipe (such as
+		// /dev/stdout) resolves to no path at all.
+		ThrowCannotWrite(Path, DescribeNonRegular(Existing.st_mode));
+	}
+	char Resolved[PATH_MAX];
+	if (::realpath(Path.c_str(), Resolved) == nullptr)
+	{
+		ThrowCannotWrite(Path, errno);
+	}
+	return Resolved;
+}
+
+// ".<Leaf>.tmp.<12 random letters and digits>".
+std::string MakeTemporaryName(const std::string& Leaf)
+{
+	constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+	unsigned char Random[12];
+	if (::getrandom(Random, sizeof(Random), 0) != static_cast<ssize_t>(sizeof(Random)))
+	{
+		// Without the entropy source the name is still unique enough: the
+		// exclusive create fails on a collision and is retried.
+		for (std::size_t Index = 0; Index < sizeof(Random); ++Index)
+		{
+			Random[Index] = static_cast<unsigned char>(std::rand());
+		}
+	}
+	std::string Name = "." + Leaf + ".tmp.";
+	for (const unsigned char Byte : Random)
+	{
+		Name += Alphabet[Byte % (sizeof(Alphabet) - 1)];
+	}
+	return Name;
 }
 
 }  // namespace
@@ -36,63 +180,143 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	{
 		throw FToolError("cannot write '': empty output path", ExitUsage);
 	}
-	// The temporary file must be in the same folder (the same file system),
-	// where rename replaces the target in one step.
-	const std::size_t Slash = Path.find_last_of('/');
-	const std::string FolderPrefix = Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
-	const std::string Leaf = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-	if (Leaf.empty())
+	if (Path == "-")
 	{
-		ThrowCannotWrite(Path, EISDIR);
+		WriteOut(Contents);
+		return;
 	}
-	const std::string Template = FolderPrefix + "." + Leaf + ".tmp.XXXXXX";
-	std::vector<char> TemporaryPath(Template.begin(), Template.end());
-	TemporaryPath.push_back('\0');
-
-	const int File = ::mkstemp(TemporaryPath.data());
-	if (File < 0)
+	bool bExists = false;
+	struct stat Existing
+	{
+	};
+	const std::string Target = FindTarget(Path, bExists, Existing);
+	if (bExists && !S_ISREG(Existing.st_mode))
+	{
+		ThrowCannotWrite(Path, DescribeNonRegular(Existing.st_mode));
+	}
+	if (bExists && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
 	{
 		ThrowCannotWrite(Path, errno);
 	}
-	auto Fail = [&](int Error)
+
+	const std::size_t Slash = Target.find_last_of('/');
+	const std::string Folder = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash + 1);
+	const std::string Leaf = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+	if (Leaf.empty() || Leaf == "." || Leaf == "..")
 	{
-		::close(File);
-		::unlink(TemporaryPath.data());
-		ThrowCannotWrite(Path, Error);
+		ThrowCannotWrite(Path, "it is a folder");
+	}
+	// Everything below is relative to the folder as opened now.
+	FDescriptor Directory{::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+	if (Directory.Value < 0)
+	{
+		ThrowCannotWrite(Path, errno);
+	}
+
+	std::string TemporaryName;
+	FDescriptor File;
+	for (int Attempt = 0; Attempt < 100 && File.Value < 0; ++Attempt)
+	{
+		TemporaryName = MakeTemporaryName(Leaf);
+		File.Value = ::openat(Directory.Value, TemporaryName.c_str(),
+		                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (File.Value < 0 && errno != EEXIST)
+		{
+			ThrowCannotWrite(Path, errno);
+		}
+	}
+	if (File.Value < 0)
+	{
+		ThrowCannotWrite(Path, EEXIST);
+	}
+	auto Fail = [&](const std::string& Reason)
+	{
+		::unlinkat(Directory.Value, TemporaryName.c_str(), 0);
+		ThrowCannotWrite(Path, Reason);
 	};
 
-	if (::fchmod(File, 0666 & ~GetUmask()) != 0)
+	if (bExists)
 	{
-		Fail(errno);
+		// The owner and group first: changing them clears set-id bits, which
+		// the mode then puts back. Only root may give a file away; others
+		// keep what they may.
+		if (::fchown(File.Value, Existing.st_uid, Existing.st_gid) != 0)
+		{
+			(void)::fchown(File.Value, static_cast<uid_t>(-1), Existing.st_gid);
+		}
+	}
+	const mode_t Mode = bExists ? (Existing.st_mode & 07777) : (0666 & ~GetUmask());
+	if (::fchmod(File.Value, Mode) != 0)
+	{
+		Fail(std::strerror(errno));
 	}
 	const char* Next = Contents.data();
 	std::size_t Left = Contents.size();
 	while (Left > 0)
 	{
-		const ssize_t Written = ::write(File, Next, Left);
+		const ssize_t Written = ::write(File.Value, Next, Left);
 		if (Written < 0)
 		{
 			if (errno == EINTR)
 			{
 				continue;
 			}
-			Fail(errno);
+			Fail(std::strerror(errno));
 		}
 		Next += Written;
 		Left -= static_cast<std::size_t>(Written);
 	}
-	if (::close(File) != 0)
+	// On the disk before the name points at it, so that a crash leaves the
+	// old file or the new one, never an empty one.
+	if (::fsync(File.Value) != 0 && errno != EINVAL)
 	{
-		const int Error = errno;
-		::unlink(TemporaryPath.data());
-		ThrowCannotWrite(Path, Error);
+		Fail(std::strerror(errno));
 	}
-	if (std::rename(TemporaryPath.data(), Path.c_str()) != 0)
+	const int Closed = ::close(File.Value);
+	File.Value = -1;
+	if (Closed != 0)
 	{
-		const int Error = errno;
-		::unlink(TemporaryPath.data());
-		ThrowCannotWrite(Path, Error);
+		Fail(std::strerror(errno));
 	}
+
+	if (bExists)
+	{
+		// The file the checks above were made on must still be the one there.
+		struct stat Now
+		{
+		};
+		if (::fstatat(Directory.Value, Leaf.c_str(), &Now, AT_SYMLINK_NOFOLLOW) != 0 || Now.st_dev != Existing.st_dev ||
+		    Now.st_ino != Existing.st_ino)
+		{
+			Fail("it was replaced while being written; left as it is");
+		}
+		if (::renameat(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str()) != 0)
+		{
+			Fail(std::strerror(errno));
+		}
+		return;
+	}
+	// A new name: never over a file that appeared meanwhile.
+	if (::renameat2(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str(), RENAME_NOREPLACE) == 0)
+	{
+		return;
+	}
+	if (errno == EEXIST)
+	{
+		Fail("a file of that name appeared while this one was written; left as it is");
+	}
+	if (errno != EINVAL && errno != ENOSYS)
+	{
+		Fail(std::strerror(errno));
+	}
+	// A file system without RENAME_NOREPLACE: a hard link fails the same way
+	// on an existing name.
+	if (::linkat(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str(), 0) != 0)
+	{
+		Fail(errno == EEXIST ? std::string("a file of that name appeared while this one was written; left as it is")
+		                     : std::string(std::strerror(errno)));
+	}
+	::unlinkat(Directory.Value, TemporaryName.c_str(), 0);
 }
 
 }  // namespace Vesk::ColorTool

@@ -1,4 +1,4 @@
-// Output files appear whole or not at all.
+// Output files appear whole or not at all, and only where the user expects.
 #pragma once
 
 #include <string>
@@ -7,11 +7,34 @@
 namespace Vesk::ColorTool
 {
 
-/// Writes Contents to a new temporary file in Path's folder and renames it
-/// over Path, so that Path never holds a partly written file; on any failure
-/// the temporary file is removed and an FToolError "cannot write '<Path>':
-/// <reason>" is thrown. The file gets the usual permissions (0666 less the
-/// umask).
+/// Writes Contents to Path whole or not at all, as an editor saves a file:
+/// into a new temporary file in the target's folder, then renamed onto the
+/// target, so that the target never holds a partly written file. On any
+/// failure the temporary file is removed and an FToolError "cannot write
+/// '<Path>': <reason>" is thrown (exit status 1).
+///
+/// What Path may be:
+/// - "-": standard output, written as the commands' other output is;
+/// - a new name in an existing folder: the file is made with the usual
+///   permissions (0666 less the umask); if a file of that name appears while
+///   this one is written, it is left alone and the write fails;
+/// - an existing regular file: replaced, keeping its permission bits (and
+///   its owner and group where the process may set them). A file the process
+///   may not write to (0444 for a user) is refused, "Permission denied", as
+///   cp refuses it; root may write to it as cp lets root, and it stays 0444;
+/// - a symbolic link (or a chain of them) to either of those: the link stays
+///   and the file it leads to is written. A link to a name that does not
+///   exist is refused, as cp refuses it: a planted dangling link would
+///   otherwise choose where the file goes;
+/// - anything else is refused before anything is written: a folder, a named
+///   pipe, a character or block device (/dev/null, /dev/full), a socket,
+///   and a link through /proc (/dev/stdout, /dev/fd/N) to a file that a
+///   process holds open.
+///
+/// The temporary file, ".<name>.tmp.<random>", is created exclusively
+/// (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600) relative to the open target
+/// folder, so a link planted under its name is never followed and a folder
+/// renamed meanwhile does not redirect the file.
 void WriteFileAtomically(const std::string& Path, std::string_view Contents);
 
 }  // namespace Vesk::ColorTool

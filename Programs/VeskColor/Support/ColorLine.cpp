@@ -27,47 +27,108 @@ bool IsSeparator(char Character)
 
 }  // namespace
 
-void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson)
+void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, const FCodeValues& Codes,
+                     const std::string& Where)
 {
-	if (bJson)
+	// Formed apart and appended whole: a result without a code value throws
+	// before anything of its line reaches Out.
+	std::string Line;
+	const float Channels[4] = {Color.R, Color.G, Color.B, Color.A};
+	if (Codes.IsHexOutput())
 	{
-		FJsonWriter Json;
-		Json.BeginObject().Key("r").Float(Color.R).Key("g").Float(Color.G).Key("b").Float(Color.B).Key("a").Float(
-		    Color.A);
-		Json.EndObject();
-		Out += Json.GetText();
-		Out += '\n';
-		return;
+		const std::string Hex = Codes.FormatHex(Color, Where, ExitFailure);
+		if (bJson)
+		{
+			FJsonWriter Json;
+			Json.BeginObject().Key("hex").String(Hex).EndObject();
+			Line = Json.GetText();
+		}
+		else
+		{
+			Line = Hex;
+		}
 	}
-	char Line[4 * (MaxNumberText + 1)];
-	char* End = AppendFloat(Line, Color.R);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.G);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.B);
-	*End++ = ' ';
-	End = AppendFloat(End, Color.A);
-	*End++ = '\n';
-	Out.append(Line, End);
+	else if (bJson)
+	{
+		static constexpr const char* Keys[4] = {"r", "g", "b", "a"};
+		FJsonWriter Json;
+		Json.BeginObject();
+		for (int Channel = 0; Channel < 4; ++Channel)
+		{
+			Json.Key(Keys[Channel]);
+			if (Codes.HasOutCodes())
+			{
+				Json.Integer(Codes.ToOutCode(Channels[Channel], Where, ChannelNames[Channel], ExitFailure));
+			}
+			else
+			{
+				Json.Float(Channels[Channel]);
+			}
+		}
+		Json.EndObject();
+		Line = Json.GetText();
+	}
+	else
+	{
+		for (int Channel = 0; Channel < 4; ++Channel)
+		{
+			if (Channel != 0)
+			{
+				Line += ' ';
+			}
+			Codes.AppendValue(Line, Channels[Channel], Where, ChannelNames[Channel], ExitFailure);
+		}
+	}
+	Out += Line;
+	Out += '\n';
 }
 
 void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorConversion& Convert, bool bJson,
-                      std::string& Out)
+                      const FCodeValues& Codes, std::string& Out)
 {
 	std::size_t Start = 0;
 	while (Start < Line.size() && IsSeparator(Line[Start]))
 	{
 		++Start;
 	}
+	// With --json they give nothing: the output is one JSON document per color.
 	if (Start == Line.size())
 	{
-		Out += '\n';
+		if (!bJson)
+		{
+			Out += '\n';
+		}
 		return;
+	}
+	const std::string Where = "line " + std::to_string(LineNumber);
+	std::size_t TokenEnd = Start;
+	while (TokenEnd < Line.size() && !IsSeparator(Line[TokenEnd]))
+	{
+		++TokenEnd;
+	}
+	std::size_t Rest = TokenEnd;
+	while (Rest < Line.size() && IsSeparator(Line[Rest]))
+	{
+		++Rest;
+	}
+	// A line that is one hex color is a color, any other line that begins
+	// with '#' a comment.
+	if (Rest == Line.size())
+	{
+		if (const std::optional<FLinearColor> Hex =
+		        Codes.ReadHex(Line.substr(Start, TokenEnd - Start), Where, ExitFailure))
+		{
+			AppendColorLine(Out, Convert(*Hex), bJson, Codes, Where);
+			return;
+		}
 	}
 	if (Line[Start] == '#')
 	{
-		Out.append(Line);
-		Out += '\n';
+		if (!bJson)
+		{
+			Out.append(Line);
+			Out += '\n';
+		}
 		return;
 	}
 
@@ -86,12 +147,8 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorC
 			ThrowLineError(LineNumber, "more than 4 numbers (expected R G B [A])");
 		}
 		const std::string_view Field = Line.substr(Position, FieldEnd - Position);
-		const std::optional<float> Value = ParseFloat(Field);
-		if (!Value)
-		{
-			ThrowLineError(LineNumber, "malformed number " + QuoteField(Field) + " for " + ChannelNames[Count]);
-		}
-		Values[Count++] = *Value;
+		Values[Count] = Codes.ReadValue(Field, Where, ChannelNames[Count], ExitFailure);
+		++Count;
 		Position = FieldEnd;
 		while (Position < Line.size() && IsSeparator(Line[Position]))
 		{
@@ -103,7 +160,7 @@ void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorC
 		ThrowLineError(LineNumber,
 		               "expected R G B [A], got " + std::to_string(Count) + (Count == 1 ? " number" : " numbers"));
 	}
-	AppendColorLine(Out, Convert(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson);
+	AppendColorLine(Out, Convert(FLinearColor(Values[0], Values[1], Values[2], Values[3])), bJson, Codes, Where);
 }
 
 }  // namespace Vesk::ColorTool

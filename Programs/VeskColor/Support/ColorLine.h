@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Math/LinearColor.h"
+#include "Support/CodeValues.h"
 
 namespace Vesk::ColorTool
 {
@@ -15,16 +16,24 @@ namespace Vesk::ColorTool
 using FColorConversion = std::function<FLinearColor(const FLinearColor&)>;
 
 /// Appends the color as one output line: "R G B A" in the shortest text
-/// that reads back to the same floats, or {"r":..,"g":..,"b":..,"a":..}.
-void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson);
+/// that reads back to the same floats, or {"r":..,"g":..,"b":..,"a":..};
+/// with --out-bits integer codes, with --hex "#RRGGBB[AA]" or {"hex":..}.
+/// Where ("line 3", or empty for the arguments) names the color when a
+/// non-finite result has no code: an FToolError with ExitFailure.
+void AppendColorLine(std::string& Out, const FLinearColor& Color, bool bJson, const FCodeValues& Codes,
+                     const std::string& Where);
 
 /// Converts one input line (without its '\n') into exactly one output line
 /// appended to Out, or throws an FToolError naming LineNumber and leaves Out
 /// as it was. The numbers are separated by spaces, tabs or commas (a '\r'
 /// at the end is ignored); blank lines stay blank and lines that begin with
-/// '#' are copied, so that output lines match input lines. A malformed
-/// field is quoted as QuoteField does.
+/// '#' are copied, so that output lines match input lines, except a line
+/// that is one #RRGGBB or #RRGGBBAA, which is a color; with bJson blank and
+/// comment lines give no output line, so that the output is one JSON
+/// document per color. Values are read as Codes says (decimals or codes;
+/// non-finite values refused unless allowed). A malformed field is quoted
+/// as QuoteField does.
 void ConvertColorLine(std::string_view Line, long long LineNumber, const FColorConversion& Convert, bool bJson,
-                      std::string& Out);
+                      const FCodeValues& Codes, std::string& Out);
 
 }  // namespace Vesk::ColorTool

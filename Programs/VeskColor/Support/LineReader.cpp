@@ -64,7 +64,7 @@ void FLineReader::Finish()
 	}
 }
 
-void ReadLines(int Fd, FLineReader& Reader)
+void ReadLines(int Fd, FLineReader& Reader, const std::function<void()>& AfterBlock)
 {
 	std::vector<char> Block(std::size_t(1) << 16);
 	for (;;)
@@ -90,6 +90,10 @@ void ReadLines(int Fd, FLineReader& Reader)
 			break;
 		}
 		Reader.Feed(std::string_view(Block.data(), std::size_t(Count)));
+		if (AfterBlock)
+		{
+			AfterBlock();
+		}
 	}
 	Reader.Finish();
 }

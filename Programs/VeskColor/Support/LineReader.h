@@ -50,8 +50,9 @@ private:
 };
 
 /// Reads the whole of the file descriptor Fd (standard input: 0) a block at
-/// a time into Reader, then finishes it. A read error is an FToolError
-/// "cannot read standard input: <reason>".
-void ReadLines(int Fd, FLineReader& Reader);
+/// a time into Reader, then finishes it; AfterBlock, when given, runs after
+/// each block has been fed (before the next read waits). A read error is an
+/// FToolError "cannot read standard input: <reason>".
+void ReadLines(int Fd, FLineReader& Reader, const std::function<void()>& AfterBlock = {});
 
 }  // namespace Vesk::ColorTool

@@ -1,0 +1,237 @@
+#include "Lut/ClfOperators.h"
+
+#include <charconv>
+
+#include "Support/ToolError.h"
+
+namespace Vesk::ColorTool
+{
+
+using namespace Vesk;
+using Color::EEncoding;
+
+namespace
+{
+
+// A curve as the Common LUT Format writes it. Log: out = LogSideSlope ×
+// log_Base(LinSideSlope × in + LinSideOffset) + LogSideOffset, and with a
+// break a straight segment of slope LinearSlope below it, joined to the log
+// without a step. Exponent: basic is out = in^Exponent (negative inputs to
+// 0); moncurve is the sRGB-style curve with Offset and its linear foot.
+struct FClfCurve
+{
+	enum EKind
+	{
+		Identity,
+		Log,
+		Exponent,
+		Missing
+	} Kind = Missing;
+	double Base = 10.0;
+	double LogSideSlope = 1.0, LogSideOffset = 0.0, LinSideSlope = 1.0, LinSideOffset = 0.0;
+	bool bBreak = false;
+	double LinSideBreak = 0.0, LinearSlope = 0.0;
+	double Power = 1.0;
+	double Offset = 0.0;  // moncurve only
+};
+
+// The parameters are the curves' own constants (the float literals of the
+// library, written as decimals) and the exact quotients of their code
+// scaling (e.g. 300 / 1023 for Cineon).
+FClfCurve GetCurve(EEncoding Encoding)
+{
+	FClfCurve Curve;
+	auto MakeLog = [&](double Base, double LogSlope, double LogOffset, double LinSlope, double LinOffset)
+	{
+		Curve.Kind = FClfCurve::Log;
+		Curve.Base = Base;
+		Curve.LogSideSlope = LogSlope;
+		Curve.LogSideOffset = LogOffset;
+		Curve.LinSideSlope = LinSlope;
+		Curve.LinSideOffset = LinOffset;
+	};
+	auto WithBreak = [&](double Break, double LinearSlope)
+	{
+		Curve.bBreak = true;
+		Curve.LinSideBreak = Break;
+		Curve.LinearSlope = LinearSlope;
+	};
+	auto MakeExponent = [&](double Power, double Offset)
+	{
+		Curve.Kind = FClfCurve::Exponent;
+		Curve.Power = Power;
+		Curve.Offset = Offset;
+	};
+	switch (Encoding)
+	{
+	case EEncoding::None:
+	case EEncoding::Linear: Curve.Kind = FClfCurve::Identity; break;
+	case EEncoding::SRGB: MakeExponent(2.4, 0.055); break;
+	case EEncoding::Gamma22: MakeExponent(2.2, 0.0); break;
+	case EEncoding::BT1886: MakeExponent(2.4, 0.0); break;
+	case EEncoding::Gamma26: MakeExponent(2.6, 0.0); break;
+	case EEncoding::Cineon: MakeLog(10.0, 300.0 / 1023.0, 685.0 / 1023.0, 0.98920226, 0.010797751); break;
+	case EEncoding::RedLog: MakeLog(10.0, 511.0 / 1023.0, 1.0, 0.99004495, 0.009955041); break;
+	case EEncoding::RedLog3G10:
+		// log10((x + 0.01) × 155.97533 + 1) × 0.224282, straight below x = -0.01.
+		MakeLog(10.0, 0.224282, 0.0, 155.97533, 0.01 * 155.97533 + 1.0);
+		WithBreak(-0.01, 15.1927);
+		break;
+	case EEncoding::SonySLog1:
+		// ((log10(x / 0.9 + 0.037584) × 0.432699 + 0.616596 + 0.03) × 219 + 16) × 4 / 1023.
+		MakeLog(10.0, 0.432699 * 219.0 * 4.0 / 1023.0, ((0.616596 + 0.03) * 219.0 + 16.0) * 4.0 / 1023.0, 1.0 / 0.9,
+		        0.037584);
+		break;
+	case EEncoding::SonySLog2:
+		MakeLog(10.0, 0.432699 * 876.0 / 1023.0, (0.646596 * 876.0 + 64.0) / 1023.0, 155.0 / 197.1, 0.037584);
+		WithBreak(0.0, 3.5388129 / 0.9 * 876.0 / 1023.0);
+		break;
+	case EEncoding::SonySLog3:
+		MakeLog(10.0, 261.5 / 1023.0, 420.0 / 1023.0, 1.0 / 0.19, 0.01 / 0.19);
+		WithBreak(0.01125, 76.2103 / 0.01125 / 1023.0);
+		break;
+	case EEncoding::ArriLogC3:
+		MakeLog(10.0, 0.24719, 0.385537, 5.555556, 0.052272);
+		WithBreak(0.010591, 5.367655);
+		break;
+	case EEncoding::GoProProtune:
+		// ln(112 x + 1) / ln(113): a logarithm to base 113.
+		MakeLog(113.0, 1.0, 0.0, 112.0, 1.0);
+		break;
+	case EEncoding::PanasonicVLog:
+		MakeLog(10.0, 0.241514, 0.598206, 1.0, 0.00873);
+		WithBreak(0.01, 5.6);
+		break;
+	case EEncoding::ST2084:
+	case EEncoding::CanonLog:
+	case EEncoding::Max: break;
+	}
+	return Curve;
+}
+
+// The shortest decimal that reads back as Value.
+std::string Number(double Value)
+{
+	char Text[40];
+	return std::string(Text, std::to_chars(Text, Text + sizeof(Text), Value).ptr);
+}
+
+// The node of Curve, encoding (bEncode) or decoding; empty for the identity.
+std::string CurveNode(const FClfCurve& Curve, bool bEncode)
+{
+	if (Curve.Kind == FClfCurve::Log)
+	{
+		const char* Style =
+		    Curve.bBreak ? (bEncode ? "cameraLinToLog" : "cameraLogToLin") : (bEncode ? "linToLog" : "logToLin");
+		std::string Node = std::string("    <Log inBitDepth=\"32f\" outBitDepth=\"32f\" style=\"") + Style + "\">\n";
+		Node += "        <LogParams base=\"" + Number(Curve.Base) + "\" logSideSlope=\"" + Number(Curve.LogSideSlope) +
+		        "\" logSideOffset=\"" + Number(Curve.LogSideOffset) + "\" linSideSlope=\"" +
+		        Number(Curve.LinSideSlope) + "\" linSideOffset=\"" + Number(Curve.LinSideOffset) + "\"";
+		if (Curve.bBreak)
+		{
+			Node += " linSideBreak=\"" + Number(Curve.LinSideBreak) + "\" linearSlope=\"" + Number(Curve.LinearSlope) +
+			        "\"";
+		}
+		return Node + "/>\n    </Log>\n";
+	}
+	if (Curve.Kind == FClfCurve::Exponent)
+	{
+		const bool bMonCurve = Curve.Offset != 0.0;
+		const char* Style = bMonCurve ? (bEncode ? "monCurveRev" : "monCurveFwd") : (bEncode ? "basicRev" : "basicFwd");
+		std::string Node =
+		    std::string("    <Exponent inBitDepth=\"32f\" outBitDepth=\"32f\" style=\"") + Style + "\">\n";
+		Node += "        <ExponentParams exponent=\"" + Number(Curve.Power) + "\"";
+		if (bMonCurve)
+		{
+			Node += " offset=\"" + Number(Curve.Offset) + "\"";
+		}
+		return Node + "/>\n    </Exponent>\n";
+	}
+	return {};
+}
+
+std::string RangeNode(const std::string& Min, const std::string& Max)
+{
+	std::string Node = "    <Range inBitDepth=\"32f\" outBitDepth=\"32f\">\n";
+	Node += "        <minInValue>" + Min + "</minInValue>\n";
+	if (!Max.empty())
+	{
+		Node += "        <maxInValue>" + Max + "</maxInValue>\n";
+	}
+	Node += "        <minOutValue>" + Min + "</minOutValue>\n";
+	if (!Max.empty())
+	{
+		Node += "        <maxOutValue>" + Max + "</maxOutValue>\n";
+	}
+	return Node + "    </Range>\n";
+}
+
+}  // namespace
+
+bool HasClfOperator(EEncoding Encoding) { return GetCurve(Encoding).Kind != FClfCurve::Missing; }
+
+std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Text)
+{
+	for (const EEncoding Encoding : {Pipeline.GetDecode(), Pipeline.GetEncode()})
+	{
+		if (!HasClfOperator(Encoding))
+		{
+			throw FToolError(std::string("the Common LUT Format has no operator for ") + GetName(Encoding) +
+			                 ": bake a table (leave out --operators)");
+		}
+	}
+	std::string Nodes = CurveNode(GetCurve(Pipeline.GetDecode()), false);
+
+	// Decode side: divide by the nits of an ST2084 end, then multiply by the
+	// scale; encode side the reverse. Folded with the transform into one
+	// matrix (column vectors: out = M × in).
+	const FScaleAndClamp& Levels = Pipeline.GetLevels();
+	const double Scale = static_cast<double>(Levels.GetScale());
+	const double DecodeGain =
+	    Scale / (Pipeline.GetDecode() == EEncoding::ST2084 ? static_cast<double>(Levels.GetNits()) : 1.0);
+	const double EncodeGain =
+	    (Pipeline.GetEncode() == EEncoding::ST2084 ? static_cast<double>(Levels.GetNits()) : 1.0) / Scale;
+	const Math::TMatrix<double>& RowMatrix =
+	    Pipeline.IsCurveAlone() ? Math::TMatrix<double>::Identity : Pipeline.GetTransform().GetMatrix();
+	const bool bIdentity = Pipeline.IsCurveAlone() && DecodeGain * EncodeGain == 1.0;
+	if (!bIdentity)
+	{
+		Nodes += "    <Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n        <Array dim=\"3 3 3\">\n";
+		for (int Row = 0; Row < 3; ++Row)
+		{
+			Nodes += "           ";
+			for (int Column = 0; Column < 3; ++Column)
+			{
+				// The library multiplies row vectors: element (Row, Column)
+				// of the column-vector matrix is M[Column][Row].
+				Nodes += ' ' + Number(EncodeGain * RowMatrix.M[Column][Row] * DecodeGain);
+			}
+			Nodes += '\n';
+		}
+		Nodes += "        </Array>\n    </Matrix>\n";
+	}
+
+	switch (Levels.GetPolicy())
+	{
+	case EClampPolicy::None: break;
+	case EClampPolicy::Negative: Nodes += RangeNode("0", ""); break;
+	case EClampPolicy::Range:
+		Nodes += RangeNode(Number(static_cast<double>(Levels.GetLinearMin())),
+		                   Number(static_cast<double>(Levels.GetLinearMax())));
+		break;
+	}
+	Nodes += CurveNode(GetCurve(Pipeline.GetEncode()), true);
+	if (Levels.GetPolicy() == EClampPolicy::Range)
+	{
+		Nodes += RangeNode("0", "1");
+	}
+	if (Nodes.empty())
+	{
+		// A process list needs a node: the identity matrix.
+		Nodes = "    <Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n        <Array dim=\"3 3 3\">\n"
+		        "            1 0 0\n            0 1 0\n            0 0 1\n        </Array>\n    </Matrix>\n";
+	}
+	return WriteClfProcessList(Text, Nodes);
+}
+
+}  // namespace Vesk::ColorTool

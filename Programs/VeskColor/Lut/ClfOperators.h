@@ -1,0 +1,27 @@
+// A chain written as Common LUT Format process nodes instead of a table:
+// the curves as Log and Exponent nodes, the transform as a Matrix node, the
+// clamps as Range nodes.
+#pragma once
+
+#include <string>
+
+#include "Lut/LutFormat.h"
+#include "Pipeline/ColorPipeline.h"
+
+namespace Vesk::ColorTool
+{
+
+/// Whether Encoding has a Log or Exponent node with its formula (ST2084
+/// and CanonLog have none; None and Linear need none).
+bool HasClfOperator(Vesk::Color::EEncoding Encoding);
+
+/// The .clf text of Pipeline as process nodes, in the order the pipeline
+/// runs: decode, the scales and the matrix (one Matrix node, left out for
+/// a curve alone), the clamp (a Range node), encode, the range clamp. The
+/// nodes evaluate the library's formulas in the reader's own arithmetic, so
+/// the results agree to float rounding, not bit for bit. Exponent nodes
+/// clamp negative inputs to 0 where the library gives NaN. An encoding
+/// without a node is an FToolError that names it.
+std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Text);
+
+}  // namespace Vesk::ColorTool

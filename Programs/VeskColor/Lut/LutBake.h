@@ -1,0 +1,72 @@
+// Sampling a color pipeline at the points of a LUT: a 3D lattice over the
+// input domain, or one curve per channel.
+#pragma once
+
+#include <vector>
+
+#include "Math/LinearColor.h"
+#include "Pipeline/ColorPipeline.h"
+
+namespace Vesk::ColorTool
+{
+
+inline constexpr int MinLut3DSize = 2;
+inline constexpr int MaxLut3DSize = 129;
+inline constexpr int DefaultLut3DSize = 33;
+inline constexpr int MinLut1DSize = 2;
+inline constexpr int MaxLut1DSize = 65536;
+inline constexpr int DefaultLut1DSize = 4096;
+
+/// The input domain of a LUT: every channel from Min to Max.
+struct FLutDomain
+{
+	float Min = 0.0f;
+	float Max = 1.0f;
+
+	bool IsUnit() const { return Min == 0.0f && Max == 1.0f; }
+	/// Lattice coordinate Index of Size: Index / (Size - 1) as a float
+	/// quotient, then Min + (Max - Min) × that (exactly the quotient for the
+	/// unit domain).
+	float At(int Index, int Size) const;
+};
+
+/// A 1D pre-LUT before a 3D table: Encoding, normalised over the domain,
+/// spaces the lattice evenly in its encoded values instead of in the input.
+struct FLutShaper
+{
+	Vesk::Color::EEncoding Encoding = Vesk::Color::EEncoding::Linear;
+	int Size = 4096;
+};
+
+/// The values of a LUT in its lattice order.
+struct FLutTable
+{
+	int Size = 0;
+	bool b3D = true;
+	FLutDomain Domain;
+	/// With a shaper: ShaperSize entries over the domain, shaper value
+	/// (Encode(S, x) - Encode(S, Min)) / (Encode(S, Max) - Encode(S, Min)) in
+	/// [0, 1]; the 3D lattice then spans [0, 1] in those values.
+	bool bShaper = false;
+	std::vector<float> ShaperEntries;
+	/// 3D: Size^3 entries, red varying fastest, then green, then blue.
+	/// 1D: Size entries, the curve of each channel at the same input.
+	std::vector<Vesk::FLinearColor> Entries;
+
+	const Vesk::FLinearColor& At(int Red, int Green, int Blue) const
+	{
+		return Entries[(static_cast<std::size_t>(Blue) * Size + Green) * Size + Red];
+	}
+};
+
+/// Runs Pipeline at each lattice point (alpha 1). A 1D table needs a curve
+/// alone (Pipeline.IsCurveAlone()). Any non-finite result is an FToolError
+/// that names the lattice point, its input and the clamp policy, and no
+/// table is returned. With Shaper (3D only), lattice coordinate t is the
+/// input Decode(S, E0 + (E1 - E0) × t), E0 and E1 the shaper's encoded
+/// domain ends; a shaper that is not finite and increasing over the
+/// domain is an FToolError.
+FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLutDomain& Domain,
+                  const FLutShaper* Shaper = nullptr);
+
+}  // namespace Vesk::ColorTool
