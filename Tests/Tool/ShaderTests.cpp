@@ -167,8 +167,8 @@ TEST(ToolShader, ErrorsAreOneLine)
 	    {{"shader", "--lang", "glsl", "--decode", "SRGB", "--encode", "ST2084"}, "give one curve"},
 	    {{"shader", "--lang", "glsl", "--encode", "SRGB", "--name", "gl_Color"}, "reserved prefix"},
 	    {{"shader", "--lang", "glsl", "--encode", "SRGB", "--name", "a-b"}, "a character other than"},
-	    {{"shader", "--lang", "glsl", "--encode", "PQ"}, "unknown encoding 'PQ' for --encode"},
-	    {{"shader", "--lang", "glsl", "--to", "Rec709"}, "unknown color space 'Rec709' for --to"},
+	    {{"shader", "--lang", "glsl", "--encode", "Curvy"}, "unknown encoding 'Curvy' for --encode"},
+	    {{"shader", "--lang", "glsl", "--to", "Rec2021"}, "unknown color space 'Rec2021' for --to"},
 	};
 	for (const FErrorCase& Case : ErrorCases)
 	{
