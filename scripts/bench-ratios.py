@@ -135,6 +135,15 @@ def build_table(times, curve_names):
                 theirs, f"SpanEncodeColors/{curve}", None)
     t.ratio("GetWorking() after the first call: time vs a plain static reference",
             "BM_GetWorking", "BM_PlainStaticReference", 2.0)
+    # The correctly rounded powf/logf against the C library's, bare and
+    # inside every curve (both builds of the curves are in the binary).
+    for function in ("powf(x,1/2.4)", "powf(10,y)", "logf"):
+        t.ratio(f"correctly rounded {function}: time vs the C library's",
+                f"MathLoop/{function}/CR", f"MathLoop/{function}/Libm", 1.1)
+    for curve in [name for name in curve_names if name != "Linear"]:
+        for direction in ("encode", "decode"):
+            t.ratio(f"scalar curve {curve} {direction}: correctly rounded vs C library powf/logf",
+                    f"CurveScalar/{curve} {direction}/CR", f"CurveScalar/{curve} {direction}/Libm", 1.1)
     return t
 
 

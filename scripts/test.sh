@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: dependencies, the default build,
-# the AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of
-# every fuzz target, and the threading tests under ThreadSanitizer.
+# the same suite with the curves on the C library's powf/logf, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of every
+# fuzz target, and the threading tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,9 @@ bash scripts/install-deps.sh
 
 echo "=== default build (g++) ==="
 cmake --workflow --preset default
+
+echo "=== curves on the C library's powf/logf (g++) ==="
+cmake --workflow --preset libm-curves
 
 echo "=== asan + ubsan build (clang 14) ==="
 cmake --workflow --preset asan

@@ -1,6 +1,7 @@
 // The transfer curves typed in again from their published formulas, in
 // single precision and in the order the formulas are written. They use the
-// same powf/logf as the library, so the library must match them bit for bit:
+// same powf/logf as the library (TransferCurveMath.h: the correctly rounded
+// ones, or the C library's in that build), so the library must match them bit for bit:
 // a reordered product, a folded constant or a wrong branch changes bits that
 // a tolerance would let through. The segments are separate functions so a
 // test can name the segment it expects on each side of a joint.
@@ -8,56 +9,61 @@
 
 #include <math.h>
 
+#include "TransferCurveMath.h"
+
 namespace WrittenOrder
 {
 
-inline float Log10(float V) { return logf(V) / 2.3025851f; }
+using Vesk::Color::Private::CurveLog;
+using Vesk::Color::Private::CurvePow;
+
+inline float Log10(float V) { return CurveLog(V) / 2.3025851f; }
 
 inline float Identity(float V) { return V; }
 
 // sRGB
 inline float SRGBEncodeLinear(float X) { return X * 12.92f; }
-inline float SRGBEncodePower(float X) { return powf(X, 0.41666666f) * 1.055f - 0.055f; }
+inline float SRGBEncodePower(float X) { return CurvePow(X, 0.41666666f) * 1.055f - 0.055f; }
 inline float SRGBDecodeLinear(float Y) { return Y / 12.92f; }
-inline float SRGBDecodePower(float Y) { return powf((Y + 0.055f) / 1.055f, 2.4f); }
+inline float SRGBDecodePower(float Y) { return CurvePow((Y + 0.055f) / 1.055f, 2.4f); }
 inline float SRGBEncode(float X) { return X <= 0.003130805f ? SRGBEncodeLinear(X) : SRGBEncodePower(X); }
 inline float SRGBDecode(float Y) { return Y <= 0.04045f ? SRGBDecodeLinear(Y) : SRGBDecodePower(Y); }
 
 // ST 2084
 inline float ST2084Encode(float X)
 {
-	const float P = powf(X / 10000.0f, 0.1593017578125f);
-	return powf((18.8515625f * P + 0.8359375f) / (P * 18.6875f + 1.0f), 78.84375f);
+	const float P = CurvePow(X / 10000.0f, 0.1593017578125f);
+	return CurvePow((18.8515625f * P + 0.8359375f) / (P * 18.6875f + 1.0f), 78.84375f);
 }
 inline float ST2084Decode(float Y)
 {
-	const float Q = powf(Y, 0.012683313f);
+	const float Q = CurvePow(Y, 0.012683313f);
 	float N = Q - 0.8359375f;
 	if (N < 0.0f)
 		N = 0.0f;
-	return powf(N / (18.8515625f - 18.6875f * Q), 6.277395f) * 10000.0f;
+	return CurvePow(N / (18.8515625f - 18.6875f * Q), 6.277395f) * 10000.0f;
 }
 
 // Pure powers and BT.1886
-inline float Gamma22Encode(float X) { return powf(X, 0.45454544f); }
-inline float Gamma22Decode(float Y) { return powf(Y, 2.2f); }
-inline float BT1886Encode(float X) { return powf(X, 0.41666666f); }
-inline float BT1886DecodeZero(float) { return powf(0.0f, 2.4f); }
-inline float BT1886DecodePower(float Y) { return powf(Y + 0.0f, 2.4f); }
+inline float Gamma22Encode(float X) { return CurvePow(X, 0.45454544f); }
+inline float Gamma22Decode(float Y) { return CurvePow(Y, 2.2f); }
+inline float BT1886Encode(float X) { return CurvePow(X, 0.41666666f); }
+inline float BT1886DecodeZero(float) { return CurvePow(0.0f, 2.4f); }
+inline float BT1886DecodePower(float Y) { return CurvePow(Y + 0.0f, 2.4f); }
 inline float BT1886Decode(float Y) { return Y + 0.0f > 0.0f ? BT1886DecodePower(Y) : BT1886DecodeZero(Y); }
-inline float Gamma26Encode(float X) { return powf(X, 0.3846154f); }
-inline float Gamma26Decode(float Y) { return powf(Y, 2.6f); }
+inline float Gamma26Encode(float X) { return CurvePow(X, 0.3846154f); }
+inline float Gamma26Decode(float Y) { return CurvePow(Y, 2.6f); }
 
 // Cineon and REDlog
 inline float CineonEncode(float X) { return (Log10(X * 0.98920226f + 0.010797751f) * 300.0f + 685.0f) / 1023.0f; }
 inline float CineonDecode(float Y)
 {
-	return (powf(10.0f, (Y * 1023.0f - 685.0f) / 300.0f) - 0.010797751f) / 0.98920226f;
+	return (CurvePow(10.0f, (Y * 1023.0f - 685.0f) / 300.0f) - 0.010797751f) / 0.98920226f;
 }
 inline float RedLogEncode(float X) { return (Log10(X * 0.99004495f + 0.009955041f) * 511.0f + 1023.0f) / 1023.0f; }
 inline float RedLogDecode(float Y)
 {
-	return (powf(10.0f, (Y * 1023.0f - 1023.0f) / 511.0f) - 0.009955041f) / 0.99004495f;
+	return (CurvePow(10.0f, (Y * 1023.0f - 1023.0f) / 511.0f) - 0.009955041f) / 0.99004495f;
 }
 
 // RED Log3G10
@@ -71,7 +77,7 @@ inline float Log3G10Encode(float X) { return X + 0.01f < 0.0f ? Log3G10EncodeLin
 inline float Log3G10DecodeLinear(float Y) { return Y / 15.1927f - 0.01f; }
 inline float Log3G10DecodeExp(float Y)
 {
-	return (powf(10.0f, fabsf(Y) / 0.224282f) - 1.0f) * (Y > 0.0f ? 1.0f : 0.0f) / 155.97533f - 0.01f;
+	return (CurvePow(10.0f, fabsf(Y) / 0.224282f) - 1.0f) * (Y > 0.0f ? 1.0f : 0.0f) / 155.97533f - 0.01f;
 }
 inline float Log3G10Decode(float Y) { return Y < 0.0f ? Log3G10DecodeLinear(Y) : Log3G10DecodeExp(Y); }
 
@@ -82,7 +88,8 @@ inline float SLog1Encode(float X)
 }
 inline float SLog1Decode(float Y)
 {
-	return (powf(10.0f, ((Y * 1023.0f * 0.25f - 16.0f) / 219.0f - 0.616596f - 0.03f) / 0.432699f) - 0.037584f) * 0.9f;
+	return (CurvePow(10.0f, ((Y * 1023.0f * 0.25f - 16.0f) / 219.0f - 0.616596f - 0.03f) / 0.432699f) - 0.037584f) *
+	       0.9f;
 }
 
 // Sony S-Log2
@@ -95,7 +102,7 @@ inline float SLog2Encode(float X) { return X >= 0.0f ? SLog2EncodeLog(X) : SLog2
 inline float SLog2DecodeExp(float Y)
 {
 	const float T = (Y * 1023.0f - 64.0f) / 876.0f;
-	return (powf(10.0f, (T - 0.646596f) / 0.432699f) - 0.037584f) * 197.1f / 155.0f;
+	return (CurvePow(10.0f, (T - 0.646596f) / 0.432699f) - 0.037584f) * 197.1f / 155.0f;
 }
 inline float SLog2DecodeToe(float Y)
 {
@@ -108,7 +115,7 @@ inline float SLog2Decode(float Y) { return Y >= 0.088251285f ? SLog2DecodeExp(Y)
 inline float SLog3EncodeLog(float X) { return (Log10((X + 0.01f) / 0.19f) * 261.5f + 420.0f) / 1023.0f; }
 inline float SLog3EncodeToe(float X) { return (X * 76.2103f / 0.01125f + 95.0f) / 1023.0f; }
 inline float SLog3Encode(float X) { return X >= 0.01125f ? SLog3EncodeLog(X) : SLog3EncodeToe(X); }
-inline float SLog3DecodeExp(float Y) { return powf(10.0f, (Y * 1023.0f - 420.0f) / 261.5f) * 0.19f - 0.01f; }
+inline float SLog3DecodeExp(float Y) { return CurvePow(10.0f, (Y * 1023.0f - 420.0f) / 261.5f) * 0.19f - 0.01f; }
 inline float SLog3DecodeToe(float Y) { return (Y * 1023.0f - 95.0f) * 0.01125f / 76.2103f; }
 inline float SLog3Decode(float Y) { return Y >= 0.16736099f ? SLog3DecodeExp(Y) : SLog3DecodeToe(Y); }
 
@@ -116,7 +123,7 @@ inline float SLog3Decode(float Y) { return Y >= 0.16736099f ? SLog3DecodeExp(Y) 
 inline float LogC3EncodeLog(float X) { return Log10(X * 5.555556f + 0.052272f) * 0.24719f + 0.385537f; }
 inline float LogC3EncodeLinear(float X) { return X * 5.367655f + 0.092809f; }
 inline float LogC3Encode(float X) { return X > 0.010591f ? LogC3EncodeLog(X) : LogC3EncodeLinear(X); }
-inline float LogC3DecodeExp(float Y) { return (powf(10.0f, (Y - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f; }
+inline float LogC3DecodeExp(float Y) { return (CurvePow(10.0f, (Y - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f; }
 inline float LogC3DecodeLinear(float Y) { return (Y - 0.092809f) / 5.367655f; }
 inline float LogC3Decode(float Y) { return Y > 0.14965783f ? LogC3DecodeExp(Y) : LogC3DecodeLinear(Y); }
 
@@ -124,20 +131,26 @@ inline float LogC3Decode(float Y) { return Y > 0.14965783f ? LogC3DecodeExp(Y) :
 inline float CanonLogEncodeNegative(float X) { return -(Log10(X * -10.1596f + 1.0f) * 0.529136f - 0.0730597f); }
 inline float CanonLogEncodePositive(float X) { return Log10(X * 10.1596f + 1.0f) * 0.529136f + 0.0730597f; }
 inline float CanonLogEncode(float X) { return X < 0.0f ? CanonLogEncodeNegative(X) : CanonLogEncodePositive(X); }
-inline float CanonLogDecodeNegative(float Y) { return -(powf(10.0f, (0.0730597f - Y) / 0.529136f) - 1.0f) / 10.1596f; }
-inline float CanonLogDecodePositive(float Y) { return (powf(10.0f, (Y - 0.0730597f) / 0.529136f) - 1.0f) / 10.1596f; }
+inline float CanonLogDecodeNegative(float Y)
+{
+	return -(CurvePow(10.0f, (0.0730597f - Y) / 0.529136f) - 1.0f) / 10.1596f;
+}
+inline float CanonLogDecodePositive(float Y)
+{
+	return (CurvePow(10.0f, (Y - 0.0730597f) / 0.529136f) - 1.0f) / 10.1596f;
+}
 inline float CanonLogDecode(float Y) { return Y < 0.0730597f ? CanonLogDecodeNegative(Y) : CanonLogDecodePositive(Y); }
 
 // GoPro Protune
-inline float ProtuneEncode(float X) { return logf(X * 112.0f + 1.0f) / 4.727388f; }
-inline float ProtuneDecode(float Y) { return (powf(113.0f, Y) - 1.0f) / 112.0f; }
+inline float ProtuneEncode(float X) { return CurveLog(X * 112.0f + 1.0f) / 4.727388f; }
+inline float ProtuneDecode(float Y) { return (CurvePow(113.0f, Y) - 1.0f) / 112.0f; }
 
 // Panasonic V-Log
 inline float VLogEncodeToe(float X) { return X * 5.6f + 0.125f; }
 inline float VLogEncodeLog(float X) { return Log10(X + 0.00873f) * 0.241514f + 0.598206f; }
 inline float VLogEncode(float X) { return X < 0.01f ? VLogEncodeToe(X) : VLogEncodeLog(X); }
 inline float VLogDecodeToe(float Y) { return (Y - 0.125f) / 5.6f; }
-inline float VLogDecodeExp(float Y) { return powf(10.0f, (Y - 0.598206f) / 0.241514f) - 0.00873f; }
+inline float VLogDecodeExp(float Y) { return CurvePow(10.0f, (Y - 0.598206f) / 0.241514f) - 0.00873f; }
 inline float VLogDecode(float Y) { return Y < 0.181f ? VLogDecodeToe(Y) : VLogDecodeExp(Y); }
 
 }  // namespace WrittenOrder

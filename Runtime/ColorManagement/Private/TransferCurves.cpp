@@ -7,9 +7,11 @@
 //   into fused multiply-add and value-changing optimisations);
 // - operations run in the order written, left to right: x * 155 / 197.1 is
 //   (x * 155) / 197.1, never x * (155 / 197.1);
-// - powers are one powf call, natural logarithms one logf call, and a
-//   base-10 logarithm is logf followed by a division by the float nearest
-//   ln 10 (a log10 routine would round differently);
+// - powers are one CurvePow call, natural logarithms one CurveLog call (the
+//   correctly rounded powf and logf of TransferCurveMath.h, or the C
+//   library's in the VESK_COLOR_LIBM_CURVES build), and a base-10 logarithm
+//   is CurveLog followed by a division by the float nearest ln 10 (a log10
+//   routine would round differently);
 // - every constant is a float literal, derived ones (reciprocals, black
 //   offsets, thresholds) included, so nothing is computed at start-up and no
 //   compiler or platform can round a derived constant differently; the
@@ -18,12 +20,13 @@
 //   after "otherwise";
 // - no curve limits its argument or result except the two replacements by 0
 //   in the ST 2084 and BT.1886 decodes. Outside a curve's domain the result
-//   is whatever logf and powf give (NaN, -inf, +inf).
+//   is whatever logf and powf give by the C rules (NaN, -inf, +inf).
 #include "TransferCurves.h"
 
 #include <math.h>
 
 #include "TransferCurveConstants.h"
+#include "TransferCurveMath.h"
 #include "TransferSpanCurves.h"
 
 namespace Vesk::Color::Private
@@ -33,7 +36,7 @@ using namespace TransferCurveConstants;
 
 namespace
 {
-float Log10(float Value) { return logf(Value) / Ln10; }
+float Log10(float Value) { return CurveLog(Value) / Ln10; }
 }  // namespace
 
 float IdentityCurve(float Value) { return Value; }
@@ -50,7 +53,7 @@ float SRGBEncode(float Linear)
 	{
 		return Linear * SRGBSlope;
 	}
-	return powf(Linear, SRGBInvGamma) * SRGBScale - SRGBOffset;
+	return CurvePow(Linear, SRGBInvGamma) * SRGBScale - SRGBOffset;
 }
 
 float SRGBDecode(float Encoded)
@@ -59,7 +62,7 @@ float SRGBDecode(float Encoded)
 	{
 		return Encoded / SRGBSlope;
 	}
-	return powf((Encoded + SRGBOffset) / SRGBScale, SRGBGamma);
+	return CurvePow((Encoded + SRGBOffset) / SRGBScale, SRGBGamma);
 }
 
 /*
@@ -73,19 +76,19 @@ float SRGBDecode(float Encoded)
  */
 float ST2084Encode(float Nits)
 {
-	const float P = powf(Nits / PQPeakNits, PQM1);
-	return powf((PQC2 * P + PQC1) / (P * PQC3 + 1.0f), PQM2);
+	const float P = CurvePow(Nits / PQPeakNits, PQM1);
+	return CurvePow((PQC2 * P + PQC1) / (P * PQC3 + 1.0f), PQM2);
 }
 
 float ST2084Decode(float Encoded)
 {
-	const float Q = powf(Encoded, PQInvM2);
+	const float Q = CurvePow(Encoded, PQInvM2);
 	float N = Q - PQC1;
 	if (N < 0.0f)
 	{
 		N = 0.0f;  // a NaN stays NaN
 	}
-	return powf(N / (PQC2 - PQC3 * Q), PQInvM1) * PQPeakNits;
+	return CurvePow(N / (PQC2 - PQC3 * Q), PQInvM1) * PQPeakNits;
 }
 
 /*
@@ -93,9 +96,9 @@ float ST2084Decode(float Encoded)
  * themselves. A negative argument gives NaN (powf of a negative base), NaN
  * gives NaN.
  */
-float Gamma22Encode(float Linear) { return powf(Linear, Gamma22InvExponent); }
+float Gamma22Encode(float Linear) { return CurvePow(Linear, Gamma22InvExponent); }
 
-float Gamma22Decode(float Encoded) { return powf(Encoded, Gamma22Exponent); }
+float Gamma22Decode(float Encoded) { return CurvePow(Encoded, Gamma22Exponent); }
 
 /*
  * ITU-R BT.1886 display curve for black 0 and white 1 (gain 1, black offset
@@ -103,7 +106,7 @@ float Gamma22Decode(float Encoded) { return powf(Encoded, Gamma22Exponent); }
  * argument gives NaN). The decode replaces every argument that is not above
  * 0 by 0, so zero, negative and NaN arguments all decode to 0.
  */
-float BT1886Encode(float Linear) { return powf(Linear, BT1886InvGamma); }
+float BT1886Encode(float Linear) { return CurvePow(Linear, BT1886InvGamma); }
 
 float BT1886Decode(float Encoded)
 {
@@ -112,16 +115,16 @@ float BT1886Decode(float Encoded)
 	{
 		V = 0.0f;
 	}
-	return powf(V, BT1886Gamma);
+	return CurvePow(V, BT1886Gamma);
 }
 
 /*
  * Pure power 2.6 (the DCI cinema gamma). Linear [0, 1] to encoded [0, 1]; a
  * negative argument gives NaN, NaN gives NaN.
  */
-float Gamma26Encode(float Linear) { return powf(Linear, Gamma26InvExponent); }
+float Gamma26Encode(float Linear) { return CurvePow(Linear, Gamma26InvExponent); }
 
-float Gamma26Decode(float Encoded) { return powf(Encoded, Gamma26Exponent); }
+float Gamma26Decode(float Encoded) { return CurvePow(Encoded, Gamma26Exponent); }
 
 /*
  * Code-value logs: a logarithm of a black-offset linear value, scaled to
@@ -129,7 +132,7 @@ float Gamma26Decode(float Encoded) { return powf(Encoded, Gamma26Exponent); }
  * only in their numbers, each kept with its curve below. The black offset
  * lifts linear 0 onto the logarithm and the gain (1 minus the offset) keeps
  * linear 1 at the white code: Gain * 1 + Offset is exactly 1 in float for
- * both, so linear 1 gives logf(1) = 0 and encodes to exactly WhiteCode /
+ * both, so linear 1 gives CurveLog(1) = 0 and encodes to exactly WhiteCode /
  * CodeScale. The logarithm reaches 0 at x = -Offset / Gain: -inf there, NaN
  * below. The decode is defined everywhere. NaN gives NaN.
  */
@@ -142,7 +145,7 @@ float CodeLogEncode(float Linear, const FCodeLog& Curve)
 
 float CodeLogDecode(float Encoded, const FCodeLog& Curve)
 {
-	return (powf(10.0f, (Encoded * Curve.CodeScale - Curve.WhiteCode) / Curve.CodesPerDecade) - Curve.Offset) /
+	return (CurvePow(10.0f, (Encoded * Curve.CodeScale - Curve.WhiteCode) / Curve.CodesPerDecade) - Curve.Offset) /
 	       Curve.Gain;
 }
 }  // namespace
@@ -190,7 +193,7 @@ float RedLog3G10Decode(float Encoded)
 		return Encoded / Log3G10G - Log3G10C;
 	}
 	const float S = Encoded > 0.0f ? 1.0f : 0.0f;
-	return (powf(10.0f, fabsf(Encoded) / Log3G10A) - 1.0f) * S / Log3G10B - Log3G10C;
+	return (CurvePow(10.0f, fabsf(Encoded) / Log3G10A) - 1.0f) * S / Log3G10B - Log3G10C;
 }
 
 /*
@@ -211,9 +214,9 @@ float SonySLog1Encode(float Linear)
 
 float SonySLog1Decode(float Encoded)
 {
-	return (powf(10.0f, ((Encoded * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale -
-	                     SLog1LogOffset - SLog1SignalOffset) /
-	                        SLog1Slope) -
+	return (CurvePow(10.0f, ((Encoded * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale -
+	                         SLog1LogOffset - SLog1SignalOffset) /
+	                            SLog1Slope) -
 	        SLog1Black) *
 	       SLog1WhiteReflectance;
 }
@@ -244,7 +247,8 @@ float SonySLog2Decode(float Encoded)
 	const float T = (Encoded * SLog2CodeScale - SLog2LegalBlack) / SLog2LegalScale;
 	if (Encoded >= SLog2EncodedJoint)
 	{
-		return (powf(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2WhiteLegalScale / SLog2ReflectanceGain;
+		return (CurvePow(10.0f, (T - SLog2Offset) / SLog2Slope) - SLog2Black) * SLog2WhiteLegalScale /
+		       SLog2ReflectanceGain;
 	}
 	return (T - SLog2ToeOffset) * SLog2WhiteReflectance / SLog2ToeSlope;
 }
@@ -270,7 +274,7 @@ float SonySLog3Decode(float Encoded)
 	const float T = Encoded * SLog3CodeScale;
 	if (Encoded >= SLog3EncodedJoint)
 	{
-		return powf(10.0f, (T - SLog3MidGreyCode) / SLog3CodesPerDecade) * SLog3MidGrey - SLog3Offset;
+		return CurvePow(10.0f, (T - SLog3MidGreyCode) / SLog3CodesPerDecade) * SLog3MidGrey - SLog3Offset;
 	}
 	return (T - SLog3BlackCode) * SLog3LinearJoint / SLog3ToeRise;
 }
@@ -294,7 +298,7 @@ float ArriLogC3Decode(float Encoded)
 {
 	if (Encoded > LogC3EncodedCut)
 	{
-		return (powf(10.0f, (Encoded - LogC3D) / LogC3C) - LogC3B) / LogC3A;
+		return (CurvePow(10.0f, (Encoded - LogC3D) / LogC3C) - LogC3B) / LogC3A;
 	}
 	return (Encoded - LogC3F) / LogC3E;
 }
@@ -318,9 +322,9 @@ float CanonLogDecode(float Encoded)
 {
 	if (Encoded < CanonLogBlack)
 	{
-		return -(powf(10.0f, (CanonLogBlack - Encoded) / CanonLogSlope) - 1.0f) / CanonLogGain;
+		return -(CurvePow(10.0f, (CanonLogBlack - Encoded) / CanonLogSlope) - 1.0f) / CanonLogGain;
 	}
-	return (powf(10.0f, (Encoded - CanonLogBlack) / CanonLogSlope) - 1.0f) / CanonLogGain;
+	return (CurvePow(10.0f, (Encoded - CanonLogBlack) / CanonLogSlope) - 1.0f) / CanonLogGain;
 }
 
 /*
@@ -330,9 +334,9 @@ float CanonLogDecode(float Encoded)
  * reaches 0 at x = -1 / 112: -inf there, NaN below. The decode is defined
  * everywhere. NaN gives NaN.
  */
-float GoProProtuneEncode(float Linear) { return logf(Linear * ProtuneGain + 1.0f) / ProtuneLnBase; }
+float GoProProtuneEncode(float Linear) { return CurveLog(Linear * ProtuneGain + 1.0f) / ProtuneLnBase; }
 
-float GoProProtuneDecode(float Encoded) { return (powf(ProtuneBase, Encoded) - 1.0f) / ProtuneGain; }
+float GoProProtuneDecode(float Encoded) { return (CurvePow(ProtuneBase, Encoded) - 1.0f) / ProtuneGain; }
 
 /*
  * Panasonic V-Log. Scene linear to encoded [0, 1]: a linear toe (slope 5.6,
@@ -356,7 +360,7 @@ float PanasonicVLogDecode(float Encoded)
 	{
 		return (Encoded - VLogToeOffset) / VLogToeSlope;
 	}
-	return powf(10.0f, (Encoded - VLogD) / VLogC) - VLogB;
+	return CurvePow(10.0f, (Encoded - VLogD) / VLogC) - VLogB;
 }
 
 // The span loops, instantiated here so that each curve inlines into its loop.

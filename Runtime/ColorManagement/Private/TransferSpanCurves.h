@@ -4,7 +4,7 @@
 // the curve bodies are visible, so the call in the loop is a direct call that
 // flatten inlines: no function pointer or callable per element, and the same
 // curve code, hence the same bits, as the scalar forms. Nothing is vectorised
-// across elements: powf and logf stay the C library's scalar routines.
+// across elements: the power and the logarithm stay scalar calls.
 #pragma once
 
 #include <array>

@@ -1,0 +1,365 @@
+// CrLogf and CrPowf against MPFR's correctly rounded results, on a sample
+// of the inputs the exhaustive verifier covers in full: random bit patterns
+// and random values of every curve's exponent and base, the hardest cases
+// that run found, results that are exact or exactly halfway between two
+// floats, the C special cases and the edges of overflow and underflow.
+// Expected values come from MPFR (MpfrReference.h), never from our output.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CorrectlyRoundedMath.h"
+#include "MpfrReference.h"
+
+using Vesk::Color::Private::CrLogf;
+using Vesk::Color::Private::CrPowf;
+using VeskReference::MpfrLogf;
+using VeskReference::MpfrPowf;
+using VeskReference::SameFloat;
+
+namespace
+{
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float DenormMin = std::numeric_limits<float>::denorm_min();
+constexpr float FloatMax = std::numeric_limits<float>::max();
+constexpr float FloatMin = std::numeric_limits<float>::min();
+
+// The constant exponents and bases the curves pass to powf.
+constexpr float CurveExponents[] = {0.41666666f, 2.4f, 0.1593017578125f, 78.84375f, 0.012683313f, 6.277395f,
+                                    0.45454544f, 2.2f, 0.3846154f,       2.6f};
+constexpr float CurveBases[] = {10.0f, 113.0f};
+
+float FloatOfBits(std::uint32_t Bits) { return std::bit_cast<float>(Bits); }
+
+// Failure messages print floats exactly.
+::testing::AssertionResult MatchesMpfrLog(float X)
+{
+	const float Got = CrLogf(X);
+	const float Expected = MpfrLogf(X);
+	if (SameFloat(Got, Expected))
+	{
+		return ::testing::AssertionSuccess();
+	}
+	return ::testing::AssertionFailure() << "CrLogf(" << std::hexfloat << X << ") = " << Got << ", MPFR gives "
+	                                     << Expected;
+}
+
+::testing::AssertionResult MatchesMpfrPow(float X, float Y)
+{
+	const float Got = CrPowf(X, Y);
+	const float Expected = MpfrPowf(X, Y);
+	if (SameFloat(Got, Expected))
+	{
+		return ::testing::AssertionSuccess();
+	}
+	return ::testing::AssertionFailure() << "CrPowf(" << std::hexfloat << X << ", " << Y << ") = " << Got
+	                                     << ", MPFR gives " << Expected;
+}
+
+// Stops a long sample at the first few failures instead of printing
+// thousands.
+constexpr int MaxReported = 5;
+
+TEST(CrLogf, MatchesMpfrOnRandomBitPatterns)
+{
+	std::mt19937 Random(20261221);
+	int Failures = 0;
+	for (int I = 0; I < 200000 && Failures < MaxReported; ++I)
+	{
+		const float X = FloatOfBits(static_cast<std::uint32_t>(Random()) & 0x7fffffffu);
+		const auto Result = MatchesMpfrLog(X);
+		EXPECT_TRUE(Result);
+		Failures += Result ? 0 : 1;
+	}
+}
+
+TEST(CrLogf, MatchesMpfrAroundOneAndOnTheCurvesArguments)
+{
+	// Near 1 the logarithm is tiny and the reduction has nothing to cancel:
+	// every float within 2^16 ulps of 1, then the arguments the log curves
+	// form (x * gain + offset for x in [0, 1]).
+	int Failures = 0;
+	for (std::uint32_t Bits = 0x3f800000u - 65536; Bits <= 0x3f800000u + 65536 && Failures < MaxReported; ++Bits)
+	{
+		const auto Result = MatchesMpfrLog(FloatOfBits(Bits));
+		EXPECT_TRUE(Result);
+		Failures += Result ? 0 : 1;
+	}
+	std::mt19937 Random(7);
+	std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
+	for (int I = 0; I < 50000 && Failures < MaxReported; ++I)
+	{
+		const float X = Unit(Random);
+		for (const float Argument : {X * 112.0f + 1.0f, X * 5.555556f + 0.052272f, X * 10.1596f + 1.0f, X + 0.00873f})
+		{
+			const auto Result = MatchesMpfrLog(Argument);
+			EXPECT_TRUE(Result);
+			Failures += Result ? 0 : 1;
+		}
+	}
+}
+
+TEST(CrLogf, SpecialValuesFollowC)
+{
+	EXPECT_TRUE(SameFloat(CrLogf(0.0f), -Inf));
+	EXPECT_TRUE(SameFloat(CrLogf(-0.0f), -Inf));
+	EXPECT_TRUE(SameFloat(CrLogf(1.0f), 0.0f));  // +0
+	EXPECT_TRUE(SameFloat(CrLogf(Inf), Inf));
+	for (const float X : {-1.0f, -DenormMin, -Inf, -FloatMax, NaN, -NaN})
+	{
+		EXPECT_TRUE(std::isnan(CrLogf(X))) << X;
+	}
+	for (const float X : {DenormMin, 2 * DenormMin, FloatMin, FloatMin * 0.75f, FloatMax, 0.99999994f, 1.0000001f})
+	{
+		EXPECT_TRUE(MatchesMpfrLog(X));
+	}
+}
+
+TEST(CrPowf, MatchesMpfrForEveryCurveExponent)
+{
+	// Random bit patterns of x (every sign and magnitude) and random values
+	// of x in the curves' working range [0, 10000].
+	std::mt19937 Random(11);
+	std::uniform_real_distribution<float> Working(0.0f, 10000.0f);
+	std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
+	int Failures = 0;
+	for (const float Exponent : CurveExponents)
+	{
+		for (int I = 0; I < 20000 && Failures < MaxReported; ++I)
+		{
+			for (const float X : {FloatOfBits(static_cast<std::uint32_t>(Random())), Working(Random), Unit(Random)})
+			{
+				const auto Result = MatchesMpfrPow(X, Exponent);
+				EXPECT_TRUE(Result);
+				Failures += Result ? 0 : 1;
+			}
+		}
+	}
+}
+
+TEST(CrPowf, MatchesMpfrForEveryCurveBase)
+{
+	std::mt19937 Random(13);
+	std::uniform_real_distribution<float> Exponents(-50.0f, 40.0f);
+	int Failures = 0;
+	for (const float Base : CurveBases)
+	{
+		for (int I = 0; I < 40000 && Failures < MaxReported; ++I)
+		{
+			for (const float Y : {FloatOfBits(static_cast<std::uint32_t>(Random())), Exponents(Random)})
+			{
+				const auto Result = MatchesMpfrPow(Base, Y);
+				EXPECT_TRUE(Result);
+				Failures += Result ? 0 : 1;
+			}
+		}
+	}
+}
+
+TEST(CrPowf, MatchesMpfrOnRandomPairs)
+{
+	// Arguments beyond the curves': the function is correctly rounded for
+	// every pair, not only the verified ones.
+	std::mt19937 Random(17);
+	std::uniform_real_distribution<float> Bases(0.0f, 4.0f);
+	std::uniform_real_distribution<float> Exponents(-60.0f, 60.0f);
+	int Failures = 0;
+	for (int I = 0; I < 100000 && Failures < MaxReported; ++I)
+	{
+		for (const auto& [X, Y] : {std::pair{Bases(Random), Exponents(Random)},
+		                           std::pair{FloatOfBits(static_cast<std::uint32_t>(Random())),
+		                                     FloatOfBits(static_cast<std::uint32_t>(Random()))}})
+		{
+			const auto Result = MatchesMpfrPow(X, Y);
+			EXPECT_TRUE(Result);
+			Failures += Result ? 0 : 1;
+		}
+	}
+}
+
+// The two arguments of each check of the exhaustive run whose exact result
+// lies nearest a float midpoint (1e-11 to 1e-9 of an ulp): the fast path
+// must hand them on and the slow path must still decide them.
+struct FHardCase
+{
+	float X;
+	float Y;  // NaN for the logarithm
+};
+
+const FHardCase HardestCases[] = {
+    {0x1.b121a6p+76f, NaN},             // logf, 5.6e-11 ulp from a midpoint
+    {0x1.bacb4ap+25f, NaN},             // logf, 8.2e-11 ulp from a midpoint
+    {0x1.7302dap+70f, 0x1.aaaaaap-2f},  // powf(x, 0.416666657), 7.1e-11 ulp
+    {0x1.20eb96p-20f, 0x1.aaaaaap-2f},  // powf(x, 0.416666657), 4.8e-10 ulp
+    {0x1.66b236p+17f, 0x1.333334p+1f},  // powf(x, 2.4000001), 6.4e-10 ulp
+    {0x1.bcb026p+13f, 0x1.333334p+1f},  // powf(x, 2.4000001), 2e-09 ulp
+    {0x1.43e436p-78f, 0x1.464p-3f},     // powf(x, 0.159301758), 3.4e-10 ulp
+    {0x1.db665ap+55f, 0x1.464p-3f},     // powf(x, 0.159301758), 3.5e-10 ulp
+    {0x1.91cfp+0f, 0x1.3b6p+6f},        // powf(x, 78.84375), 1.3e-08 ulp
+    {0x1.83042ep+1f, 0x1.3b6p+6f},      // powf(x, 78.84375), 1.4e-08 ulp
+    {0x1.3c761cp+68f, 0x1.9f9b58p-7f},  // powf(x, 0.0126833133), 5.3e-10 ulp
+    {0x1.c40edap+31f, 0x1.9f9b58p-7f},  // powf(x, 0.0126833133), 8.1e-10 ulp
+    {0x1.eed42cp+10f, 0x1.91c0d6p+2f},  // powf(x, 6.27739477), 3.7e-10 ulp
+    {0x1.e0e88cp-9f, 0x1.91c0d6p+2f},   // powf(x, 6.27739477), 7.5e-10 ulp
+    {0x1.e2ce62p+69f, 0x1.d1745cp-2f},  // powf(x, 0.454545438), 2.1e-10 ulp
+    {0x1.6ea1ap+98f, 0x1.d1745cp-2f},   // powf(x, 0.454545438), 6.5e-10 ulp
+    {0x1.8853fap-55f, 0x1.19999ap+1f},  // powf(x, 2.20000005), 8.6e-12 ulp
+    {0x1.8e807ap-13f, 0x1.19999ap+1f},  // powf(x, 2.20000005), 4.9e-10 ulp
+    {0x1.e3d868p+64f, 0x1.89d89ep-2f},  // powf(x, 0.384615391), 4.8e-10 ulp
+    {0x1.24082ap+17f, 0x1.89d89ep-2f},  // powf(x, 0.384615391), 5.2e-10 ulp
+    {0x1.6bc672p+41f, 0x1.4cccccp+1f},  // powf(x, 2.5999999), 1.8e-11 ulp
+    {0x1.78afbcp-6f, 0x1.4cccccp+1f},   // powf(x, 2.5999999), 6.9e-10 ulp
+    {0x1.4p+3f, -0x1.898cb8p-10f},      // powf(10, y), 1e-09 ulp
+    {0x1.4p+3f, 0x1.fafecp+3f},         // powf(10, y), 1.7e-09 ulp
+    {0x1.c4p+6f, 0x1.ae5c9cp-6f},       // powf(113, y), 6.9e-10 ulp
+    {0x1.c4p+6f, -0x1.f6098ap+0f},      // powf(113, y), 9.2e-10 ulp
+};
+
+TEST(CorrectlyRoundedMath, HardestCasesOfTheExhaustiveRun)
+{
+	for (const FHardCase& Case : HardestCases)
+	{
+		if (std::isnan(Case.Y))
+		{
+			EXPECT_TRUE(MatchesMpfrLog(Case.X));
+		}
+		else
+		{
+			EXPECT_TRUE(MatchesMpfrPow(Case.X, Case.Y));
+		}
+	}
+}
+
+TEST(CrPowf, ExactResultsAndExactMidpoints)
+{
+	struct FExact
+	{
+		float X;
+		float Y;
+		float Expected;
+	};
+	const FExact Cases[] = {
+	    // Exact floats: integral powers of the curves' bases, roots.
+	    {10.0f, 2.0f, 100.0f},
+	    {10.0f, 10.0f, 1e10f},
+	    {113.0f, 3.0f, 1442897.0f},
+	    {10.0f, -1.0f, 0.1f},  // inexact, the float nearest 0.1
+	    {9.0f, 0.5f, 3.0f},
+	    {81.0f, 0.25f, 3.0f},
+	    {6561.0f, 0.125f, 3.0f},
+	    {3.0f, 15.0f, 14348907.0f},
+	    {0x1p-100f, 1.5f, 0.0f},  // 2^-150: halfway to the smallest subnormal, to even (+0)
+	    // Exact midpoints between two floats: ties to even.
+	    {4097.0f, 2.0f, 16785408.0f},          // 16785409
+	    {-4097.0f, 2.0f, 16785408.0f},         // even exponent, positive
+	    {66049.0f, 1.5f, 16974592.0f},         // 257^3 = 16974593
+	    {16512.25f, 1.5f, 2121824.0f},         // (257 / 2)^3 = 16974593 / 8
+	    {-257.0f, 3.0f, -16974592.0f},         // odd exponent keeps the sign
+	    {0x1p-75f, 2.0f, 0.0f},                // 2^-150 to +0
+	    {-0x1p-75f, 3.0f, -0.0f},              // far below: -0
+	    {3 * 0x1p-75f, 2.0f, 4 * DenormMin},   // 9 * 2^-150 = 4.5 subnormal units
+	    {5 * 0x1p-75f, 2.0f, 12 * DenormMin},  // 25 * 2^-150 = 12.5 units, to 12
+	};
+	for (const FExact& Case : Cases)
+	{
+		const float Got = CrPowf(Case.X, Case.Y);
+		EXPECT_TRUE(SameFloat(Got, Case.Expected))
+		    << std::hexfloat << Case.X << " ^ " << Case.Y << " = " << Got << ", want " << Case.Expected;
+		EXPECT_TRUE(MatchesMpfrPow(Case.X, Case.Y));
+	}
+}
+
+TEST(CrPowf, SpecialValuesFollowC)
+{
+	struct FSpecial
+	{
+		float X;
+		float Y;
+		float Expected;
+	};
+	const FSpecial Cases[] = {
+	    {NaN, 0.0f, 1.0f},
+	    {NaN, -0.0f, 1.0f},
+	    {1.0f, NaN, 1.0f},
+	    {1.0f, Inf, 1.0f},
+	    {-1.0f, Inf, 1.0f},
+	    {-1.0f, -Inf, 1.0f},
+	    {0.0f, -3.0f, Inf},
+	    {-0.0f, -3.0f, -Inf},
+	    {-0.0f, -2.0f, Inf},
+	    {-0.0f, -2.5f, Inf},
+	    {0.0f, 3.0f, 0.0f},
+	    {-0.0f, 3.0f, -0.0f},
+	    {-0.0f, 2.5f, 0.0f},
+	    {0.5f, Inf, 0.0f},
+	    {2.0f, Inf, Inf},
+	    {0.5f, -Inf, Inf},
+	    {2.0f, -Inf, 0.0f},
+	    {-Inf, 3.0f, -Inf},
+	    {-Inf, -3.0f, -0.0f},
+	    {-Inf, 2.5f, Inf},
+	    {-Inf, -2.5f, 0.0f},
+	    {Inf, -1.0f, 0.0f},
+	    {Inf, 0.5f, Inf},
+	    {-2.0f, 3.0f, -8.0f},
+	    {-2.0f, 0x1p30f, Inf},
+	    {-0.5f, 0x1p30f, 0.0f},
+	    {10.0f, 39.0f, Inf},
+	    {10.0f, -46.0f, 0.0f},
+	    {-10.0f, -45.0f, -DenormMin},
+	    {DenormMin, 1.0f, DenormMin},
+	};
+	for (const FSpecial& Case : Cases)
+	{
+		const float Got = CrPowf(Case.X, Case.Y);
+		EXPECT_TRUE(SameFloat(Got, Case.Expected))
+		    << std::hexfloat << Case.X << " ^ " << Case.Y << " = " << Got << ", want " << Case.Expected;
+	}
+	for (const auto& [X, Y] : {std::pair{-2.0f, 0.5f}, std::pair{-8.0f, 1.0f / 3.0f}, std::pair{NaN, 1.0f},
+	                           std::pair{2.0f, NaN}, std::pair{-Inf, NaN}, std::pair{-1.0f, NaN}})
+	{
+		EXPECT_TRUE(std::isnan(CrPowf(X, Y))) << X << " ^ " << Y;
+	}
+}
+
+TEST(CrPowf, OverflowAndUnderflowEdges)
+{
+	// Around the largest float and the subnormal range, for the curves'
+	// bases and for x^78.84375 (ST 2084's m2), each step of y or x.
+	int Failures = 0;
+	for (const float Base : CurveBases)
+	{
+		const float Top = std::log(3.4028235e38f) / std::log(Base);
+		const float Bottom = std::log(1.4e-45f) / std::log(Base);
+		for (const float Edge : {Top, Bottom, std::log(FloatMin) / std::log(Base)})
+		{
+			float Y = Edge;
+			for (int I = 0; I < 20; ++I)
+			{
+				Y = std::nextafter(Y, -Inf);
+			}
+			for (int I = 0; I < 40 && Failures < MaxReported; ++I, Y = std::nextafter(Y, Inf))
+			{
+				const auto Result = MatchesMpfrPow(Base, Y);
+				EXPECT_TRUE(Result);
+				Failures += Result ? 0 : 1;
+			}
+		}
+	}
+	for (const float Edge : {3.0812e0f, 0.3245f, 0.2770f})
+	{
+		float X = Edge;
+		for (int I = 0; I < 2000 && Failures < MaxReported; ++I, X = std::nextafter(X, Inf))
+		{
+			const auto Result = MatchesMpfrPow(X, 78.84375f);
+			EXPECT_TRUE(Result);
+			Failures += Result ? 0 : 1;
+		}
+	}
+}
+}  // namespace

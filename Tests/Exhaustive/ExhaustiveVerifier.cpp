@@ -1,0 +1,417 @@
+// Exhaustive verifier of the correctly rounded powf/logf and of the curves
+// built on them. Every float input of each check, spread over all cores:
+//   logf            CrLogf(x) for all 2^32 x
+//   pow-exponents   CrPowf(x, c) for all x, for each constant exponent c of
+//                   the curves
+//   pow-bases       CrPowf(b, y) for all y, for each constant base b (10, 113)
+//   curves-vs-libm  every curve in both directions over all 2^32 inputs,
+//                   counting the results that differ from the same curve built
+//                   on the C library's powf/logf (a count, not a failure)
+// The first three compare with the correctly rounded result (MPFR, reached
+// through a double-precision filter: MpfrReference.h) and fail on any
+// mismatch. Modes are a table: a new check is one more row.
+//
+// Usage: vesk-verify-exhaustive [--threads N] MODE... (or "all")
+// Prints a progress line on stderr and, per check, a RESULT line on stdout;
+// exit status 1 when any mismatch was found.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CorrectlyRoundedMath.h"
+#include "CurveCopies.h"
+#include "MpfrReference.h"
+#include "TransferCurves.h"
+
+// The copy of the curves built on the C library's powf/logf
+// (vesk_add_curve_copy compiles TransferCurves.cpp into this namespace).
+VESK_DECLARE_CURVE_COPY(VeskLibmCurves)
+
+namespace
+{
+namespace Cr = Vesk::Color::Private;
+namespace Libm = VeskLibmCurves::Color::Private;
+
+constexpr std::uint64_t AllFloats = std::uint64_t{1} << 32;
+constexpr std::uint64_t ChunkSize = std::uint64_t{1} << 20;
+constexpr std::size_t HardestKept = 6;
+constexpr std::size_t MismatchesShown = 10;
+
+/// The constant exponents and bases the curves pass to powf.
+constexpr float CurveExponents[] = {
+    0.41666666f,       // sRGB and BT.1886 encode (1 / 2.4)
+    2.4f,              // sRGB and BT.1886 decode
+    0.1593017578125f,  // ST 2084 m1
+    78.84375f,         // ST 2084 m2
+    0.012683313f,      // ST 2084 1 / m2
+    6.277395f,         // ST 2084 1 / m1
+    0.45454544f,       // gamma 2.2 encode
+    2.2f,              // gamma 2.2 decode
+    0.3846154f,        // gamma 2.6 encode
+    2.6f,              // gamma 2.6 decode
+};
+constexpr float CurveBases[] = {10.0f, 113.0f};
+
+float FloatOf(std::uint64_t Bits) { return std::bit_cast<float>(static_cast<std::uint32_t>(Bits)); }
+
+/// Whether an argument inside the inline fast path's domain fails its
+/// rounding test (and goes to the slow path): the fraction of lanes a vector
+/// port hands back to the scalar function.
+bool LogfFailsRoundingTest(float X)
+{
+	const std::uint32_t Bits = std::bit_cast<std::uint32_t>(X);
+	if (Bits - 0x00800000u >= 0x7f000000u)
+	{
+		return false;
+	}
+	const Cr::CrFast::FLogPair Log = Cr::CrFast::LogKernel(Bits);
+	return !Cr::CrFast::RoundsSafely(Log.Hi + Log.Lo, Cr::CrFast::LogTolerance);
+}
+
+bool PowfFailsRoundingTest(float X, float Y)
+{
+	const std::uint32_t XBits = std::bit_cast<std::uint32_t>(X);
+	const std::uint32_t YBits = std::bit_cast<std::uint32_t>(Y);
+	if (!(XBits - 0x00800000u < 0x7f000000u && (YBits << 1) - 1u < 0xfefffffeu))
+	{
+		return false;  // not the fast path's domain
+	}
+	double Th;
+	double Tl;
+	Cr::CrFast::PowExponent(Cr::CrFast::LogKernel(XBits), Y, Th, Tl);
+	return Th >= Cr::CrFast::PowFastMinTh && Th <= Cr::CrFast::PowFastMaxTh &&
+	       !Cr::CrFast::RoundsSafely(Cr::CrFast::ExpKernel(Th, Tl), Cr::CrFast::PowTolerance);
+}
+
+struct FCase
+{
+	float X;
+	float Y;  // unused by one-argument checks
+	float Got;
+	float Expected;
+	double Distance;
+};
+
+/// What one check found; merged from the threads' own tallies.
+struct FTally
+{
+	std::uint64_t Checked = 0;
+	std::uint64_t Mismatches = 0;
+	std::uint64_t RoundingTestFails = 0;
+	std::uint64_t Differs = 0;  // from the C library build (curves-vs-libm)
+	std::vector<FCase> FirstMismatches;
+	std::vector<FCase> Hardest;  // closest to a float midpoint
+
+	void NoteHard(const FCase& Case)
+	{
+		if (Case.Distance < 0.0)
+		{
+			return;
+		}
+		Hardest.push_back(Case);
+		std::sort(Hardest.begin(), Hardest.end(),
+		          [](const FCase& A, const FCase& B) { return A.Distance < B.Distance; });
+		if (Hardest.size() > HardestKept)
+		{
+			Hardest.pop_back();
+		}
+	}
+
+	void NoteMismatch(const FCase& Case)
+	{
+		++Mismatches;
+		if (FirstMismatches.size() < MismatchesShown)
+		{
+			FirstMismatches.push_back(Case);
+		}
+	}
+
+	void Merge(const FTally& Other)
+	{
+		Checked += Other.Checked;
+		Mismatches += Other.Mismatches;
+		RoundingTestFails += Other.RoundingTestFails;
+		Differs += Other.Differs;
+		for (const FCase& Case : Other.FirstMismatches)
+		{
+			if (FirstMismatches.size() < MismatchesShown)
+			{
+				FirstMismatches.push_back(Case);
+			}
+		}
+		for (const FCase& Case : Other.Hardest)
+		{
+			NoteHard(Case);
+		}
+	}
+};
+
+using FChunkCheck = std::function<void(std::uint64_t Begin, std::uint64_t End, FTally& Tally)>;
+
+/// Runs Check over [0, 2^32) on Threads threads with a progress line.
+FTally Sweep(const std::string& Name, unsigned Threads, const FChunkCheck& Check)
+{
+	std::atomic<std::uint64_t> Next{0};
+	std::atomic<std::uint64_t> Done{0};
+	std::mutex MergeLock;
+	FTally Total;
+	const auto Start = std::chrono::steady_clock::now();
+	std::vector<std::thread> Workers;
+	for (unsigned T = 0; T < Threads; ++T)
+	{
+		Workers.emplace_back(
+		    [&]
+		    {
+			    FTally Mine;
+			    for (;;)
+			    {
+				    const std::uint64_t Begin = Next.fetch_add(ChunkSize);
+				    if (Begin >= AllFloats)
+				    {
+					    break;
+				    }
+				    Check(Begin, std::min(Begin + ChunkSize, AllFloats), Mine);
+				    Done.fetch_add(ChunkSize);
+			    }
+			    std::lock_guard<std::mutex> Guard(MergeLock);
+			    Total.Merge(Mine);
+		    });
+	}
+	std::atomic<bool> Finished{false};
+	std::thread Progress(
+	    [&]
+	    {
+		    while (!Finished.load())
+		    {
+			    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			    const double Fraction = static_cast<double>(std::min(Done.load(), AllFloats)) / AllFloats;
+			    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			    const double Left = Fraction > 0.0 ? Seconds * (1.0 - Fraction) / Fraction : 0.0;
+			    std::fprintf(stderr, "\r  %-28s %5.1f%%  %6.0f s, about %5.0f s left ", Name.c_str(), 100.0 * Fraction,
+			                 Seconds, Left);
+			    std::fflush(stderr);
+		    }
+	    });
+	for (std::thread& Worker : Workers)
+	{
+		Worker.join();
+	}
+	Finished.store(true);
+	Progress.join();
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	std::fprintf(stderr, "\r%100s\r", "");
+	std::printf("RESULT %-28s checked=%" PRIu64 " mismatches=%" PRIu64 " rounding_test_fails=%" PRIu64
+	            " differs_from_libm=%" PRIu64 " seconds=%.1f\n",
+	            Name.c_str(), Total.Checked, Total.Mismatches, Total.RoundingTestFails, Total.Differs, Seconds);
+	for (const FCase& Case : Total.FirstMismatches)
+	{
+		std::printf("MISMATCH %s x=%a y=%a got=%a expected=%a\n", Name.c_str(), static_cast<double>(Case.X),
+		            static_cast<double>(Case.Y), static_cast<double>(Case.Got), static_cast<double>(Case.Expected));
+	}
+	for (const FCase& Case : Total.Hardest)
+	{
+		std::printf("HARDEST %s x=%a y=%a result=%a midpoint_distance_ulp=%.3g\n", Name.c_str(),
+		            static_cast<double>(Case.X), static_cast<double>(Case.Y), static_cast<double>(Case.Expected),
+		            Case.Distance);
+	}
+	std::fflush(stdout);
+	return Total;
+}
+
+FTally CheckLogf(unsigned Threads)
+{
+	return Sweep("logf", Threads,
+	             [](std::uint64_t Begin, std::uint64_t End, FTally& Tally)
+	             {
+		             for (std::uint64_t Bits = Begin; Bits < End; ++Bits)
+		             {
+			             const float X = FloatOf(Bits);
+			             const float Got = Cr::CrLogf(X);
+			             bool Near = false;
+			             const float Expected = VeskReference::ReferenceLogf(X, &Near);
+			             ++Tally.Checked;
+			             Tally.RoundingTestFails += LogfFailsRoundingTest(X) ? 1 : 0;
+			             if (!VeskReference::SameFloat(Got, Expected))
+			             {
+				             Tally.NoteMismatch({X, 0.0f, Got, Expected, 0.0});
+			             }
+			             if (Near)
+			             {
+				             Tally.NoteHard({X, 0.0f, Got, Expected, VeskReference::MpfrLogfMidpointDistance(X)});
+			             }
+		             }
+	             });
+}
+
+/// CrPowf against the reference over all 2^32 bit patterns of one argument.
+FTally CheckPow(const std::string& Name, unsigned Threads, bool SweepBase, float Fixed)
+{
+	return Sweep(Name, Threads,
+	             [SweepBase, Fixed](std::uint64_t Begin, std::uint64_t End, FTally& Tally)
+	             {
+		             for (std::uint64_t Bits = Begin; Bits < End; ++Bits)
+		             {
+			             const float X = SweepBase ? FloatOf(Bits) : Fixed;
+			             const float Y = SweepBase ? Fixed : FloatOf(Bits);
+			             const float Got = Cr::CrPowf(X, Y);
+			             bool Near = false;
+			             const float Expected = VeskReference::ReferencePowf(X, Y, &Near);
+			             ++Tally.Checked;
+			             Tally.RoundingTestFails += PowfFailsRoundingTest(X, Y) ? 1 : 0;
+			             if (!VeskReference::SameFloat(Got, Expected))
+			             {
+				             Tally.NoteMismatch({X, Y, Got, Expected, 0.0});
+			             }
+			             if (Near)
+			             {
+				             Tally.NoteHard({X, Y, Got, Expected, VeskReference::MpfrPowfMidpointDistance(X, Y)});
+			             }
+		             }
+	             });
+}
+
+FTally CheckPowExponents(unsigned Threads)
+{
+	FTally Total;
+	for (float Exponent : CurveExponents)
+	{
+		char Name[64];
+		std::snprintf(Name, sizeof(Name), "powf(x, %.9g)", static_cast<double>(Exponent));
+		Total.Merge(CheckPow(Name, Threads, true, Exponent));
+	}
+	return Total;
+}
+
+FTally CheckPowBases(unsigned Threads)
+{
+	FTally Total;
+	for (float Base : CurveBases)
+	{
+		char Name[64];
+		std::snprintf(Name, sizeof(Name), "powf(%.9g, y)", static_cast<double>(Base));
+		Total.Merge(CheckPow(Name, Threads, false, Base));
+	}
+	return Total;
+}
+
+struct FCurvePair
+{
+	const char* Name;
+	Cr::FTransferCurve CorrectlyRounded;
+	Cr::FTransferCurve CLibrary;
+};
+
+#define VESK_CURVE_PAIR(Name, Function) {Name, &Cr::Function, &Libm::Function},
+const FCurvePair CurvePairs[] = {VESK_FOR_EACH_CURVE(VESK_CURVE_PAIR)};
+#undef VESK_CURVE_PAIR
+static_assert(std::size(CurvePairs) == 2 * (static_cast<unsigned>(Vesk::Color::EEncoding::Max) - 2),
+              "every curve but the identity, both directions");
+
+/// Counts, per curve, the inputs whose result differs from the C library
+/// build's. Differences are expected (that build is not correctly rounded);
+/// the counts go into the release notes, they do not fail the run.
+FTally CountCurvesVsLibm(unsigned Threads)
+{
+	FTally Total;
+	for (const FCurvePair& Pair : CurvePairs)
+	{
+		FTally Curve = Sweep(std::string("vs libm: ") + Pair.Name, Threads,
+		                     [&Pair](std::uint64_t Begin, std::uint64_t End, FTally& Tally)
+		                     {
+			                     for (std::uint64_t Bits = Begin; Bits < End; ++Bits)
+			                     {
+				                     const float X = FloatOf(Bits);
+				                     const float Ours = Pair.CorrectlyRounded(X);
+				                     const float Theirs = Pair.CLibrary(X);
+				                     ++Tally.Checked;
+				                     if (!VeskReference::SameFloat(Ours, Theirs))
+				                     {
+					                     ++Tally.Differs;
+				                     }
+			                     }
+		                     });
+		Total.Checked += Curve.Checked;
+	}
+	return Total;
+}
+
+struct FMode
+{
+	const char* Name;
+	FTally (*Run)(unsigned Threads);
+	bool CountsMismatches;
+};
+
+const FMode Modes[] = {
+    {"logf", &CheckLogf, true},
+    {"pow-exponents", &CheckPowExponents, true},
+    {"pow-bases", &CheckPowBases, true},
+    {"curves-vs-libm", &CountCurvesVsLibm, false},
+};
+
+int Usage()
+{
+	std::fprintf(stderr, "usage: vesk-verify-exhaustive [--threads N] MODE...\nmodes: all");
+	for (const FMode& Mode : Modes)
+	{
+		std::fprintf(stderr, " %s", Mode.Name);
+	}
+	std::fprintf(stderr, "\n");
+	return 2;
+}
+}  // namespace
+
+int main(int Argc, char** Argv)
+{
+	unsigned Threads = std::max(1u, std::thread::hardware_concurrency());
+	std::vector<const FMode*> Selected;
+	for (int I = 1; I < Argc; ++I)
+	{
+		const std::string Arg = Argv[I];
+		if (Arg == "--threads" && I + 1 < Argc)
+		{
+			Threads = static_cast<unsigned>(std::max(1, std::atoi(Argv[++I])));
+			continue;
+		}
+		bool Known = false;
+		for (const FMode& Mode : Modes)
+		{
+			if (Arg == "all" || Arg == Mode.Name)
+			{
+				Selected.push_back(&Mode);
+				Known = true;
+			}
+		}
+		if (!Known)
+		{
+			std::fprintf(stderr, "unknown mode: %s\n", Arg.c_str());
+			return Usage();
+		}
+	}
+	if (Selected.empty())
+	{
+		return Usage();
+	}
+	std::uint64_t Mismatches = 0;
+	for (const FMode* Mode : Selected)
+	{
+		const FTally Tally = Mode->Run(Threads);
+		if (Mode->CountsMismatches)
+		{
+			Mismatches += Tally.Mismatches;
+		}
+	}
+	return Mismatches == 0 ? 0 : 1;
+}

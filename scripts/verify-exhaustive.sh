@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Exhaustive proof of the correctly rounded powf/logf: every float input of
+# CrLogf, of CrPowf(x, c) for each constant exponent and CrPowf(b, y) for each
+# constant base the curves use, against MPFR; then, per curve, how many of
+# the 2^32 results differ from the C library build. Runs on all cores with a
+# progress line and ends with a summary. Not part of scripts/test.sh.
+#
+# Usage: scripts/verify-exhaustive.sh [MODE...]   (default: all; see
+# vesk-verify-exhaustive for the modes). VESK_VERIFY_THREADS overrides the
+# thread count.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target vesk-verify-exhaustive
+
+threads="${VESK_VERIFY_THREADS:-$(nproc)}"
+log="build/default/verify-exhaustive.log"
+modes=("$@")
+((${#modes[@]})) || modes=(all)
+
+echo "=== exhaustive verification on ${threads} threads: ${modes[*]} ==="
+start=$(date +%s)
+status=0
+build/default/Tests/Exhaustive/vesk-verify-exhaustive --threads "$threads" "${modes[@]}" | tee "$log" || status=$?
+elapsed=$(($(date +%s) - start))
+
+echo
+echo "=== summary (full log: $log) ==="
+awk -v elapsed="$elapsed" '
+  /^RESULT/ {
+    name = $0; sub(/^RESULT +/, "", name); sub(/ +checked=.*/, "", name)
+    for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    if (name ~ /^vs libm: /) {
+      sub(/^vs libm: /, "", name)
+      libm[++nl] = sprintf("  %-24s %12.0f of %.0f differ", name, v["differs_from_libm"], v["checked"])
+    } else {
+      checked += v["checked"]; mism += v["mismatches"]
+      rows[++nr] = sprintf("  %-26s %12.0f inputs  %.0f mismatches  %.0f fail the fast rounding test  %6.1f s",
+                           name, v["checked"], v["mismatches"], v["rounding_test_fails"], v["seconds"])
+    }
+  }
+  END {
+    if (nr) { print "against MPFR:"; for (i = 1; i <= nr; ++i) print rows[i]
+              printf "  total: %.0f inputs checked, %.0f mismatches\n", checked, mism }
+    if (nl) { print "curves, results that differ from the C library build:"; for (i = 1; i <= nl; ++i) print libm[i] }
+    printf "wall time: %d s\n", elapsed
+  }' "$log"
+exit "$status"
