@@ -10,7 +10,13 @@
 //   the exported Encode of one color (a callable built per call);
 //   ColorCallable, a color callable built once; SpanEncodeColors, the span
 //   Encode of the block; BareCurveLoop, the curve written inline over the
-//   same block; SpanEncodeValues, the span Encode of 1024 values.
+//   same block; SpanEncodeValues, the span Encode of 1024 values;
+//   SpanDecodeColors and BareDecodeLoop, the same two for the decode curve;
+//   LibmCurveLoop and LibmDecodeLoop, the curves built on the C library's
+//   powf/logf (the copy vesk_add_curve_copy makes) over the same block, the
+//   bare C-library loop the span forms are held against;
+//   SpanEncodeColorsScalar, SpanEncodeColorsSSE2 and SpanEncodeColorsAVX2,
+//   the span Encode of colors on a narrower path than the processor's best.
 #include <math.h>
 
 #include <array>
@@ -21,8 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchmarkData.h"
+#include "CurveCopies.h"
+#include "SimdPath.h"
 #include "TransferFunctions.h"
 #include "WrittenOrderCurves.h"
+
+VESK_DECLARE_CURVE_COPY(VeskLibmCurves)
 
 namespace
 {
@@ -65,26 +75,60 @@ struct FCurveCase
 	EEncoding Encoding;
 	const char* Name;
 	FBareLoop Bare;
+	FBareLoop BareDecode;
+	FBareLoop Libm;
+	FBareLoop LibmDecode;
 };
 
 // Linear stands for the identity of None and Linear.
 const FCurveCase Cases[] = {
-    {EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>},
-    {EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>},
-    {EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>},
-    {EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>},
-    {EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>},
-    {EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>},
-    {EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>},
-    {EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>},
-    {EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>},
-    {EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>},
-    {EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>},
-    {EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>},
-    {EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>},
-    {EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>},
-    {EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>},
-    {EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>},
+    {EEncoding::Linear, "Linear", &BareColorLoop<WrittenOrder::Identity>, &BareColorLoop<WrittenOrder::Identity>,
+     &BareColorLoop<WrittenOrder::Identity>, &BareColorLoop<WrittenOrder::Identity>},
+    {EEncoding::SRGB, "SRGB", &BareColorLoop<WrittenOrder::SRGBEncode>, &BareColorLoop<WrittenOrder::SRGBDecode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SRGBEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SRGBDecode>},
+    {EEncoding::ST2084, "ST2084", &BareColorLoop<WrittenOrder::ST2084Encode>,
+     &BareColorLoop<WrittenOrder::ST2084Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::ST2084Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::ST2084Decode>},
+    {EEncoding::Gamma22, "Gamma22", &BareColorLoop<WrittenOrder::Gamma22Encode>,
+     &BareColorLoop<WrittenOrder::Gamma22Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::Gamma22Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::Gamma22Decode>},
+    {EEncoding::BT1886, "BT1886", &BareColorLoop<WrittenOrder::BT1886Encode>,
+     &BareColorLoop<WrittenOrder::BT1886Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::BT1886Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::BT1886Decode>},
+    {EEncoding::Gamma26, "Gamma26", &BareColorLoop<WrittenOrder::Gamma26Encode>,
+     &BareColorLoop<WrittenOrder::Gamma26Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::Gamma26Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::Gamma26Decode>},
+    {EEncoding::Cineon, "Cineon", &BareColorLoop<WrittenOrder::CineonEncode>,
+     &BareColorLoop<WrittenOrder::CineonDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::CineonEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::CineonDecode>},
+    {EEncoding::RedLog, "RedLog", &BareColorLoop<WrittenOrder::RedLogEncode>,
+     &BareColorLoop<WrittenOrder::RedLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::RedLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::RedLogDecode>},
+    {EEncoding::RedLog3G10, "RedLog3G10", &BareColorLoop<WrittenOrder::Log3G10Encode>,
+     &BareColorLoop<WrittenOrder::Log3G10Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::RedLog3G10Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::RedLog3G10Decode>},
+    {EEncoding::SonySLog1, "SonySLog1", &BareColorLoop<WrittenOrder::SLog1Encode>,
+     &BareColorLoop<WrittenOrder::SLog1Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog1Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog1Decode>},
+    {EEncoding::SonySLog2, "SonySLog2", &BareColorLoop<WrittenOrder::SLog2Encode>,
+     &BareColorLoop<WrittenOrder::SLog2Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog2Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog2Decode>},
+    {EEncoding::SonySLog3, "SonySLog3", &BareColorLoop<WrittenOrder::SLog3Encode>,
+     &BareColorLoop<WrittenOrder::SLog3Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog3Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::SonySLog3Decode>},
+    {EEncoding::ArriLogC3, "ArriLogC3", &BareColorLoop<WrittenOrder::LogC3Encode>,
+     &BareColorLoop<WrittenOrder::LogC3Decode>, &BareColorLoop<VeskLibmCurves::Color::Private::ArriLogC3Encode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::ArriLogC3Decode>},
+    {EEncoding::CanonLog, "CanonLog", &BareColorLoop<WrittenOrder::CanonLogEncode>,
+     &BareColorLoop<WrittenOrder::CanonLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::CanonLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::CanonLogDecode>},
+    {EEncoding::GoProProtune, "GoProProtune", &BareColorLoop<WrittenOrder::ProtuneEncode>,
+     &BareColorLoop<WrittenOrder::ProtuneDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::GoProProtuneEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::GoProProtuneDecode>},
+    {EEncoding::PanasonicVLog, "PanasonicVLog", &BareColorLoop<WrittenOrder::VLogEncode>,
+     &BareColorLoop<WrittenOrder::VLogDecode>, &BareColorLoop<VeskLibmCurves::Color::Private::PanasonicVLogEncode>,
+     &BareColorLoop<VeskLibmCurves::Color::Private::PanasonicVLogDecode>},
 };
 static_assert(std::size(Cases) == static_cast<unsigned>(EEncoding::Max) - 1, "every curve once");
 
@@ -192,15 +236,89 @@ void BareCurveLoop(benchmark::State& State, const FCurveCase& Case)
 	State.SetItemsProcessed(State.iterations() * ColorCount);
 }
 
+void SpanDecodeColors(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Vesk::Color::Decode(Case.Encoding, Colors, Out);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void BareDecodeLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.BareDecode(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void LibmCurveLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.Libm(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+void LibmDecodeLoop(benchmark::State& State, const FCurveCase& Case)
+{
+	const auto& Colors = VeskBench::TestColors();
+	std::array<FLinearColor, ColorCount> Out;
+	for (auto _ : State)
+	{
+		Case.LibmDecode(Colors.data(), Out.data(), ColorCount);
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * ColorCount);
+}
+
+// The span Encode of colors with the path narrowed for the benchmark (and
+// restored after it); skipped where the processor lacks the path.
+template <Vesk::Color::ESimdPath Path>
+void SpanEncodeColorsOn(benchmark::State& State, const FCurveCase& Case)
+{
+	const Vesk::Color::ESimdPath Previous = Vesk::Color::GetSimdPath();
+	if (Vesk::Color::SetSimdPath(Path) != Path)
+	{
+		Vesk::Color::SetSimdPath(Previous);
+		State.SkipWithError("path not supported here");
+		return;
+	}
+	SpanEncodeColors(State, Case);
+	Vesk::Color::SetSimdPath(Previous);
+}
+
 // Named <route>/<encoding>, e.g. SpanEncodeColors/SRGB.
 const bool bRegistered = []
 {
 	using FRoute = void (*)(benchmark::State&, const FCurveCase&);
 	const std::pair<const char*, FRoute> Routes[] = {
-	    {"ScalarEncode", &ScalarEncode},           {"ScalarCallable", &ScalarCallable},
-	    {"DirectColorEncode", &DirectColorEncode}, {"ColorCallable", &ColorCallable},
-	    {"SpanEncodeColors", &SpanEncodeColors},   {"BareCurveLoop", &BareCurveLoop},
+	    {"ScalarEncode", &ScalarEncode},
+	    {"ScalarCallable", &ScalarCallable},
+	    {"DirectColorEncode", &DirectColorEncode},
+	    {"ColorCallable", &ColorCallable},
+	    {"SpanEncodeColors", &SpanEncodeColors},
+	    {"BareCurveLoop", &BareCurveLoop},
 	    {"SpanEncodeValues", &SpanEncodeValues},
+	    {"SpanDecodeColors", &SpanDecodeColors},
+	    {"BareDecodeLoop", &BareDecodeLoop},
+	    {"LibmCurveLoop", &LibmCurveLoop},
+	    {"LibmDecodeLoop", &LibmDecodeLoop},
+	    {"SpanEncodeColorsScalar", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::Scalar>},
+	    {"SpanEncodeColorsSSE2", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::SSE2>},
+	    {"SpanEncodeColorsAVX2", &SpanEncodeColorsOn<Vesk::Color::ESimdPath::AVX2>},
 	};
 	for (const auto& [RouteName, Route] : Routes)
 	{

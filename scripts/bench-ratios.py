@@ -129,10 +129,25 @@ def build_table(times, curve_names):
     for curve in curve_names:
         t.ratio(f"scalar Encode, {curve}: time vs calling the curve directly",
                 f"ScalarEncode/{curve}", f"ScalarCallable/{curve}", 1.05)
-    for curve, theirs in (("SRGB", "OCIO_SRGBEncode"), ("ArriLogC3", "OCIO_ArriLogC3Encode"),
-                          ("ST2084", "OCIO_ST2084Encode")):
+    # Against OpenColorIO's CPU processor on its nearest transform to each
+    # curve (built-ins, LogCameraTransform, LogAffineTransform,
+    # ExponentTransform): their time / our time, above 1 means ours is faster.
+    ocio_targets = {"SRGB": 2.0, "ArriLogC3": 2.0, "SonySLog3": 2.0, "ST2084": 1.3}
+    for curve in [name for name in curve_names if name != "Linear"]:
         t.ratio(f"span Encode of colors, {curve}: throughput vs OpenColorIO",
-                theirs, f"SpanEncodeColors/{curve}", None)
+                f"OCIO_{curve}Encode", f"SpanEncodeColors/{curve}", ocio_targets.get(curve), "higher")
+    # Against the bare loop of the curve over the C library's powf/logf, both
+    # directions: bare time / span time, for every curve that calls a power or
+    # a logarithm.
+    for curve in [name for name in curve_names if name != "Linear"]:
+        t.ratio(f"span Encode of colors, {curve}: throughput vs bare C-library loop",
+                f"LibmCurveLoop/{curve}", f"SpanEncodeColors/{curve}", 4.0, "higher")
+        t.ratio(f"span Decode of colors, {curve}: throughput vs bare C-library loop",
+                f"LibmDecodeLoop/{curve}", f"SpanDecodeColors/{curve}", 4.0, "higher")
+    for curve in ("SRGB", "ST2084", "SonySLog3", "ArriLogC3"):
+        for path in ("AVX2", "SSE2", "Scalar"):
+            t.ratio(f"span Encode of colors, {curve} on {path}: throughput vs OpenColorIO",
+                    f"OCIO_{curve}Encode", f"SpanEncodeColors{path}/{curve}", None, "higher")
     t.ratio("GetWorking() after the first call: time vs a plain static reference",
             "BM_GetWorking", "BM_PlainStaticReference", 2.0)
     # The correctly rounded powf/logf against the C library's, bare and

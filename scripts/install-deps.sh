@@ -9,8 +9,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libinih-dev                   # engine configuration files (INI)
   libcli11-dev                  # command-line parsing of vesk-color
+  libopenimageio-dev            # image files of vesk-color image (and of its tests)
+  openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
   nlohmann-json3-dev            # reading the tool's --json output in tests
+  g++-aarch64-linux-gnu qemu-user  # the curves' bits on aarch64, compared in tests
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   util-linux                    # setpriv: output-file tests run the tool as an ordinary user
@@ -18,8 +21,9 @@ PACKAGES=(
   glslang-tools                 # compiling the generated shaders in tests
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri  # running them on llvmpipe
 )
-# Optional comparison libraries for the benchmark suite.
-OPTIONAL_PACKAGES=(liblcms2-dev)
+# Optional comparison libraries for the benchmark suite, and the timing
+# program of the image benchmark (Benchmarks/Image/image-bench.py).
+OPTIONAL_PACKAGES=(liblcms2-dev hyperfine)
 
 missing=()
 for pkg in "${PACKAGES[@]}" "${OPTIONAL_PACKAGES[@]}"; do

@@ -3,31 +3,48 @@
 # CrLogf, of CrPowf(x, c) for each constant exponent and CrPowf(b, y) for each
 # constant base the curves use, against MPFR; then, per curve, how many of
 # the 2^32 results differ from the C library build. Runs on all cores with a
-# progress line and ends with a summary. Not part of scripts/test.sh.
+# progress line and ends with a summary. Mode "spans" (part of "all") also
+# runs SpanPathsExhaustive: every span path (SSE2, AVX2, AVX-512) of every
+# curve in both directions over all 2^32 inputs against the scalar curves.
+# Not part of scripts/test.sh.
 #
 # Usage: scripts/verify-exhaustive.sh [MODE...]   (default: all; see
-# vesk-verify-exhaustive for the modes). VESK_VERIFY_THREADS overrides the
-# thread count.
+# vesk-verify-exhaustive for the modes, plus "spans"). VESK_VERIFY_THREADS
+# overrides the thread count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target vesk-verify-exhaustive
+cmake --build --preset default --target vesk-verify-exhaustive SpanPathsExhaustive
 
 threads="${VESK_VERIFY_THREADS:-$(nproc)}"
 log="build/default/verify-exhaustive.log"
 modes=("$@")
 ((${#modes[@]})) || modes=(all)
+spans=0
+verifier_modes=()
+for mode in "${modes[@]}"; do
+  [[ "$mode" == spans || "$mode" == all ]] && spans=1
+  [[ "$mode" == spans ]] || verifier_modes+=("$mode")
+done
 
 echo "=== exhaustive verification on ${threads} threads: ${modes[*]} ==="
 start=$(date +%s)
 status=0
-build/default/Tests/Exhaustive/vesk-verify-exhaustive --threads "$threads" "${modes[@]}" | tee "$log" || status=$?
+: >"$log"
+if ((${#verifier_modes[@]})); then
+  build/default/Tests/Exhaustive/vesk-verify-exhaustive --threads "$threads" "${verifier_modes[@]}" | tee "$log" ||
+    status=$?
+fi
+if ((spans)); then
+  build/default/Tests/Exhaustive/SpanPathsExhaustive --threads "$threads" | tee -a "$log" || status=$?
+fi
 elapsed=$(($(date +%s) - start))
 
 echo
 echo "=== summary (full log: $log) ==="
 awk -v elapsed="$elapsed" '
+  /^total: .* results compared/ { spans = $0; sub(/^total: /, "", spans) }
   /^RESULT/ {
     name = $0; sub(/^RESULT +/, "", name); sub(/ +checked=.*/, "", name)
     for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
@@ -44,6 +61,7 @@ awk -v elapsed="$elapsed" '
     if (nr) { print "against MPFR:"; for (i = 1; i <= nr; ++i) print rows[i]
               printf "  total: %.0f inputs checked, %.0f mismatches\n", checked, mism }
     if (nl) { print "curves, results that differ from the C library build:"; for (i = 1; i <= nl; ++i) print libm[i] }
+    if (spans != "") print "span paths against the scalar curves: " spans
     printf "wall time: %d s\n", elapsed
   }' "$log"
 exit "$status"

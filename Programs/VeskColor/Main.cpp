@@ -148,6 +148,7 @@ int main(int ArgumentCount, char** Arguments)
 	AddWorkingCommand(Program);
 	AddLutCommand(Program);
 	AddPlotCommand(Program);
+	AddImageCommand(Program);
 	AddShaderCommand(Program);
 	Program.footer(NamesNote + "\nRun 'vesk-color COMMAND --help' for the options of a command.");
 	// The tool's version is the headers' it was built with; the library's,
@@ -203,7 +204,11 @@ int main(int ArgumentCount, char** Arguments)
 	}
 	catch (const FToolError& Error)
 	{
-		Report(Error.what());
+		// An empty message: the command has reported the failure itself.
+		if (Error.what()[0] != '\0')
+		{
+			Report(Error.what());
+		}
 		Status = Error.ExitCode;
 	}
 	catch (const std::exception& Error)

@@ -60,19 +60,6 @@ const char* DescribeNonRegular(mode_t Mode)
 	return "not a regular file";
 }
 
-// Closes a descriptor when it goes out of scope.
-struct FDescriptor
-{
-	int Value = -1;
-	~FDescriptor()
-	{
-		if (Value >= 0)
-		{
-			::close(Value);
-		}
-	}
-};
-
 // /dev/stdout, /dev/fd/3 and /proc/self/fd/1 lead to a file a process has
 // open: writing "there" would replace the file behind the shell's
 // redirection (whose descriptor would go on writing to the old one), or
@@ -176,104 +163,144 @@ std::string MakeTemporaryName(const std::string& Leaf)
 
 void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 {
-	if (Path.empty())
-	{
-		throw FToolError("cannot write '': empty output path", ExitUsage);
-	}
 	if (Path == "-")
 	{
 		WriteOut(Contents);
 		return;
 	}
-	bool bExists = false;
-	struct stat Existing
-	{
-	};
-	const std::string Target = FindTarget(Path, bExists, Existing);
-	if (bExists && !S_ISREG(Existing.st_mode))
-	{
-		ThrowCannotWrite(Path, DescribeNonRegular(Existing.st_mode));
-	}
-	if (bExists && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
-	{
-		ThrowCannotWrite(Path, errno);
-	}
-
-	const std::size_t Slash = Target.find_last_of('/');
-	const std::string Folder = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash + 1);
-	const std::string Leaf = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-	if (Leaf.empty() || Leaf == "." || Leaf == "..")
-	{
-		ThrowCannotWrite(Path, "it is a folder");
-	}
-	// Everything below is relative to the folder as opened now.
-	FDescriptor Directory{::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-	if (Directory.Value < 0)
-	{
-		ThrowCannotWrite(Path, errno);
-	}
-
-	std::string TemporaryName;
-	FDescriptor File;
-	for (int Attempt = 0; Attempt < 100 && File.Value < 0; ++Attempt)
-	{
-		TemporaryName = MakeTemporaryName(Leaf);
-		File.Value = ::openat(Directory.Value, TemporaryName.c_str(),
-		                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-		if (File.Value < 0 && errno != EEXIST)
-		{
-			ThrowCannotWrite(Path, errno);
-		}
-	}
-	if (File.Value < 0)
-	{
-		ThrowCannotWrite(Path, EEXIST);
-	}
-	auto Fail = [&](const std::string& Reason)
-	{
-		::unlinkat(Directory.Value, TemporaryName.c_str(), 0);
-		ThrowCannotWrite(Path, Reason);
-	};
-
-	if (bExists)
-	{
-		// The owner and group first: changing them clears set-id bits, which
-		// the mode then puts back. Only root may give a file away; others
-		// keep what they may.
-		if (::fchown(File.Value, Existing.st_uid, Existing.st_gid) != 0)
-		{
-			(void)::fchown(File.Value, static_cast<uid_t>(-1), Existing.st_gid);
-		}
-	}
-	const mode_t Mode = bExists ? (Existing.st_mode & 07777) : (0666 & ~GetUmask());
-	if (::fchmod(File.Value, Mode) != 0)
-	{
-		Fail(std::strerror(errno));
-	}
+	FAtomicFileTarget Target(Path);
 	const char* Next = Contents.data();
 	std::size_t Left = Contents.size();
 	while (Left > 0)
 	{
-		const ssize_t Written = ::write(File.Value, Next, Left);
+		const ssize_t Written = ::write(Target.File, Next, Left);
 		if (Written < 0)
 		{
 			if (errno == EINTR)
 			{
 				continue;
 			}
-			Fail(std::strerror(errno));
+			ThrowCannotWrite(Path, errno);  // the target removes its temporary file
 		}
 		Next += Written;
 		Left -= static_cast<std::size_t>(Written);
 	}
+	Target.Commit();
+}
+
+FAtomicFileTarget::FAtomicFileTarget(const std::string& InPath) : Path(InPath)
+{
+	if (Path.empty())
+	{
+		throw FToolError("cannot write '': empty output path", ExitUsage);
+	}
+	bool bExisting = false;
+	struct stat Existing
+	{
+	};
+	const std::string Target = FindTarget(Path, bExisting, Existing);
+	if (bExisting && !S_ISREG(Existing.st_mode))
+	{
+		ThrowCannotWrite(Path, DescribeNonRegular(Existing.st_mode));
+	}
+	if (bExisting && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
+	{
+		ThrowCannotWrite(Path, errno);
+	}
+	bExists = bExisting;
+	ExistingDevice = Existing.st_dev;
+	ExistingInode = Existing.st_ino;
+
+	const std::size_t Slash = Target.find_last_of('/');
+	Folder = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash + 1);
+	Leaf = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+	if (Leaf.empty() || Leaf == "." || Leaf == "..")
+	{
+		ThrowCannotWrite(Path, "it is a folder");
+	}
+	// Everything below is relative to the folder as opened now.
+	Directory = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Directory < 0)
+	{
+		ThrowCannotWrite(Path, errno);
+	}
+	for (int Attempt = 0; Attempt < 100 && File < 0; ++Attempt)
+	{
+		TemporaryName = MakeTemporaryName(Leaf);
+		File = ::openat(Directory, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (File < 0 && errno != EEXIST)
+		{
+			const int Error = errno;
+			::close(Directory);
+			ThrowCannotWrite(Path, Error);
+		}
+	}
+	if (File < 0)
+	{
+		::close(Directory);
+		ThrowCannotWrite(Path, EEXIST);
+	}
+	// From here the destructor removes the temporary file.
+	if (bExists)
+	{
+		// The owner and group first: changing them clears set-id bits, which
+		// the mode then puts back. Only root may give a file away; others
+		// keep what they may.
+		if (::fchown(File, Existing.st_uid, Existing.st_gid) != 0)
+		{
+			(void)::fchown(File, static_cast<uid_t>(-1), Existing.st_gid);
+		}
+	}
+	const mode_t Mode = bExists ? (Existing.st_mode & 07777) : (0666 & ~GetUmask());
+	if (::fchmod(File, Mode) != 0)
+	{
+		const int Error = errno;
+		Discard();
+		ThrowCannotWrite(Path, Error);
+	}
+}
+
+FAtomicFileTarget::~FAtomicFileTarget()
+{
+	if (!bDone)
+	{
+		Discard();
+	}
+}
+
+std::string FAtomicFileTarget::GetTemporaryPath() const
+{
+	return Folder.back() == '/' ? Folder + TemporaryName : Folder + "/" + TemporaryName;
+}
+
+void FAtomicFileTarget::Discard()
+{
+	if (File >= 0)
+	{
+		::close(File);
+		File = -1;
+	}
+	::unlinkat(Directory, TemporaryName.c_str(), 0);
+	::close(Directory);
+	Directory = -1;
+	bDone = true;
+}
+
+void FAtomicFileTarget::Commit()
+{
+	auto Fail = [&](const std::string& Reason)
+	{
+		Discard();
+		ThrowCannotWrite(Path, Reason);
+	};
 	// On the disk before the name points at it, so that a crash leaves the
 	// old file or the new one, never an empty one.
-	if (::fsync(File.Value) != 0 && errno != EINVAL)
+	if (::fsync(File) != 0 && errno != EINVAL)
 	{
 		Fail(std::strerror(errno));
 	}
-	const int Closed = ::close(File.Value);
-	File.Value = -1;
+	const int Closed = ::close(File);
+	File = -1;
 	if (Closed != 0)
 	{
 		Fail(std::strerror(errno));
@@ -285,20 +312,22 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 		struct stat Now
 		{
 		};
-		if (::fstatat(Directory.Value, Leaf.c_str(), &Now, AT_SYMLINK_NOFOLLOW) != 0 || Now.st_dev != Existing.st_dev ||
-		    Now.st_ino != Existing.st_ino)
+		if (::fstatat(Directory, Leaf.c_str(), &Now, AT_SYMLINK_NOFOLLOW) != 0 || Now.st_dev != ExistingDevice ||
+		    Now.st_ino != ExistingInode)
 		{
 			Fail("it was replaced while being written; left as it is");
 		}
-		if (::renameat(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str()) != 0)
+		if (::renameat(Directory, TemporaryName.c_str(), Directory, Leaf.c_str()) != 0)
 		{
 			Fail(std::strerror(errno));
 		}
+		Finish();
 		return;
 	}
 	// A new name: never over a file that appeared meanwhile.
-	if (::renameat2(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str(), RENAME_NOREPLACE) == 0)
+	if (::renameat2(Directory, TemporaryName.c_str(), Directory, Leaf.c_str(), RENAME_NOREPLACE) == 0)
 	{
+		Finish();
 		return;
 	}
 	if (errno == EEXIST)
@@ -311,12 +340,20 @@ void WriteFileAtomically(const std::string& Path, std::string_view Contents)
 	}
 	// A file system without RENAME_NOREPLACE: a hard link fails the same way
 	// on an existing name.
-	if (::linkat(Directory.Value, TemporaryName.c_str(), Directory.Value, Leaf.c_str(), 0) != 0)
+	if (::linkat(Directory, TemporaryName.c_str(), Directory, Leaf.c_str(), 0) != 0)
 	{
 		Fail(errno == EEXIST ? std::string("a file of that name appeared while this one was written; left as it is")
 		                     : std::string(std::strerror(errno)));
 	}
-	::unlinkat(Directory.Value, TemporaryName.c_str(), 0);
+	::unlinkat(Directory, TemporaryName.c_str(), 0);
+	Finish();
+}
+
+void FAtomicFileTarget::Finish()
+{
+	::close(Directory);
+	Directory = -1;
+	bDone = true;
 }
 
 }  // namespace Vesk::ColorTool

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Vesk::ColorTool
 {
@@ -36,5 +37,44 @@ namespace Vesk::ColorTool
 /// folder, so a link planted under its name is never followed and a folder
 /// renamed meanwhile does not redirect the file.
 void WriteFileAtomically(const std::string& Path, std::string_view Contents);
+
+/// The same steps for a writer that opens the file itself (an image
+/// library): the constructor makes the checks above and creates the
+/// temporary file; the writer writes to GetTemporaryPath(); Commit puts it
+/// in place as WriteFileAtomically does. Destroyed without Commit (a
+/// failure, an exception), it removes the temporary file, so the target is
+/// never left partly written. Failures are the FToolErrors above ("-" is
+/// not accepted: "cannot write '-'..." through the checks).
+class FAtomicFileTarget
+{
+public:
+	explicit FAtomicFileTarget(const std::string& InPath);
+	~FAtomicFileTarget();
+	FAtomicFileTarget(const FAtomicFileTarget&) = delete;
+	FAtomicFileTarget& operator=(const FAtomicFileTarget&) = delete;
+
+	/// The temporary file, in the target's folder.
+	std::string GetTemporaryPath() const;
+
+	/// Flushes the temporary file to the disk and renames it onto the target.
+	void Commit();
+
+private:
+	friend void WriteFileAtomically(const std::string& Path, std::string_view Contents);
+
+	void Discard();
+	void Finish();
+
+	std::string Path;
+	std::string Folder;
+	std::string Leaf;
+	std::string TemporaryName;
+	int Directory = -1;
+	int File = -1;  ///< the temporary file, open for writing
+	bool bExists = false;
+	dev_t ExistingDevice = 0;
+	ino_t ExistingInode = 0;
+	bool bDone = false;
+};
 
 }  // namespace Vesk::ColorTool

@@ -8,6 +8,8 @@
 #include <strings.h>
 
 #include "ApplyKernels.h"
+#include "TransferCurveMath.h"
+#include "TransferSpanKernels.h"
 
 namespace Vesk::Color
 {
@@ -31,6 +33,22 @@ constexpr std::array<Private::FApplyKernel, PathCount> ApplyKernels = {
 #endif
 };
 static_assert(ApplyKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
+
+// The transfer curves' span loops, indexed by ESimdPath like ApplyKernels.
+// Curves on the C library's powf and logf have no vector form that rounds as
+// they do: every path runs the scalar loops.
+constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpanTables = {
+    &Private::TransferSpanTable,
+#if VESK_COLOR_X86_KERNELS && !VESK_COLOR_LIBM_CURVES
+    &Private::TransferSpanTableSSE2,
+    &Private::TransferSpanTableAVX2,
+    &Private::TransferSpanTableAVX512,
+#else
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+#endif
+};
 
 // The names VESK_COLOR_SIMD accepts, indexed by ESimdPath.
 constexpr std::array<const char*, PathCount> PathNames = {"scalar", "sse2", "avx2", "avx512"};
@@ -98,6 +116,7 @@ ESimdPath SetSimdPath(ESimdPath Requested)
 namespace Private
 {
 FApplyKernel GetApplyKernel() { return ApplyKernels[static_cast<uint8>(GetSimdPath())]; }
+const FTransferSpanTable& GetTransferSpanTable() { return *TransferSpanTables[static_cast<uint8>(GetSimdPath())]; }
 }  // namespace Private
 
 }  // namespace Vesk::Color

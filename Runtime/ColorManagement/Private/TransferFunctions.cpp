@@ -10,6 +10,7 @@
 #include "SpanArguments.h"
 #include "TransferCurves.h"
 #include "TransferSpanCurves.h"
+#include "TransferSpanKernels.h"
 
 namespace Vesk::Color
 {
@@ -73,7 +74,7 @@ void ApplyOverSpan(EEncoding Encoding, TLoop Private::FTransferSpanCurves::*Side
 		Private::ReportSpanLengthMismatch(__FILE__, __LINE__, ProgramCounter);
 		return;
 	}
-	const TLoop Loop = SelectFrom(Private::TransferSpanTable, Encoding, Side, ProgramCounter);
+	const TLoop Loop = SelectFrom(Private::GetTransferSpanTable(), Encoding, Side, ProgramCounter);
 	if (In.empty())
 	{
 		return;

@@ -3,8 +3,10 @@
 // TransferCurveTable. The table is instantiated in TransferCurves.cpp, where
 // the curve bodies are visible, so the call in the loop is a direct call that
 // flatten inlines: no function pointer or callable per element, and the same
-// curve code, hence the same bits, as the scalar forms. Nothing is vectorised
-// across elements: the power and the logarithm stay scalar calls.
+// curve code, hence the same bits, as the scalar forms. These are the loops of
+// the scalar path (and of every path when the curves use the C library's
+// powf/logf); the vectorised loops of the other paths, with the same bits,
+// are in TransferSpanKernels.h.
 #pragma once
 
 #include <array>

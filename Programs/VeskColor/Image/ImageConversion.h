@@ -1,0 +1,61 @@
+// One image file through decode, transform and encode, read and written
+// with OpenImageIO in strips, so that memory stays bounded.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ColorSpace.h"
+#include "ColorSpaceTransform.h"
+#include "Pipeline/ScaleAndClamp.h"
+#include "TransferFunctions.h"
+
+namespace Vesk::ColorTool
+{
+
+class FProgressBar;
+class FWorkerPool;
+
+/// Pixel types an output can be asked for.
+enum class EImagePixelType
+{
+	Float,
+	Half,
+	UInt8,
+	UInt16,
+};
+
+struct FImageConversionSettings
+{
+	/// The source space, or none to take it from the file's chromaticities
+	/// attribute (OpenEXR) and, when the file has none, from DefaultSource.
+	std::optional<Vesk::Color::FColorSpace> Source;
+	Vesk::Color::FColorSpace DefaultSource{Vesk::Color::EColorSpace::SRGB};
+	Vesk::Color::FColorSpace Target{Vesk::Color::EColorSpace::SRGB};
+	Vesk::Color::EChromaticAdaptationMethod Adaptation = Vesk::Color::EChromaticAdaptationMethod::Bradford;
+	Vesk::Color::EEncoding Decoding = Vesk::Color::EEncoding::Linear;
+	Vesk::Color::EEncoding Encoding = Vesk::Color::EEncoding::Linear;
+	/// --scale, --nits and --clamp, between the steps as convert runs them.
+	FScaleAndClamp Levels;
+	/// The pixel type of R, G, B and A in the output; none: the input's (or,
+	/// when the output format cannot hold it, the nearest type it can).
+	std::optional<EImagePixelType> PixelType;
+	/// Rows read, converted and written at once (rounded up to whole tile
+	/// rows); 0: as many as fit a fixed memory budget.
+	int StripRows = 0;
+	/// Threads of the pixel work and of the file formats (OpenEXR's are
+	/// fewer for very wide images, whose buffers grow with them).
+	int Threads = 1;
+};
+
+/// Converts InPath into OutPath (format from OutPath's extension), written
+/// to a temporary file beside it and renamed, so that OutPath is whole or
+/// untouched. R, G, B (and A through the matrix) go through the chain; the
+/// other channels and the metadata are copied; the output's chromaticities
+/// attribute is the target's. The pixel work is spread over Workers; the
+/// result is the same bits whatever their number. Failures are
+/// FToolErrors (exit 1) "<file>: <reason>".
+void ConvertImage(const std::string& InPath, const std::string& OutPath, const FImageConversionSettings& Settings,
+                  FWorkerPool& Workers, FProgressBar& Progress);
+
+}  // namespace Vesk::ColorTool

@@ -1,0 +1,62 @@
+#include "Image/PixelCodes.h"
+
+#include <cmath>
+
+namespace Vesk::ColorTool
+{
+
+namespace
+{
+
+// The code held in the top CodeBits of Stored.
+std::uint32_t GetCode(std::uint32_t Stored, FCodeWidth Width) { return Stored >> (Width.StorageBits - Width.CodeBits); }
+
+// Code in the top CodeBits, its high bits repeated below it, the layout
+// readers undo by a right shift (and widen by, when the file is read).
+std::uint32_t RepeatBits(std::uint32_t Code, FCodeWidth Width)
+{
+	int Shift = Width.StorageBits - Width.CodeBits;
+	std::uint32_t Stored = Code << Shift;
+	while (Shift > 0)
+	{
+		Shift -= Width.CodeBits;
+		Stored |= Shift >= 0 ? Code << Shift : Code >> -Shift;
+	}
+	return Stored;
+}
+
+}  // namespace
+
+FCodeDecodeTable::FCodeDecodeTable(FCodeWidth Width, std::optional<Vesk::Color::EEncoding> Decoding)
+    : Values(std::size_t(1) << Width.StorageBits)
+{
+	const float MaxCode = static_cast<float>(Width.GetMaxCode());
+	for (std::uint32_t Stored = 0; Stored < Values.size(); ++Stored)
+	{
+		const float Normalised = static_cast<float>(GetCode(Stored, Width)) / MaxCode;
+		Values[Stored] = Decoding ? Vesk::Color::Decode(*Decoding, Normalised) : Normalised;
+	}
+}
+
+std::uint32_t EncodeCode(float Value, FCodeWidth Width)
+{
+	const std::uint32_t MaxCode = Width.GetMaxCode();
+	const float Scaled = Value * static_cast<float>(MaxCode);
+	std::uint32_t Code = 0;
+	if (!(Scaled > 0.0f))
+	{
+		Code = 0;  // negative, zero or NaN
+	}
+	else if (Scaled >= static_cast<float>(MaxCode))
+	{
+		Code = MaxCode;
+	}
+	else
+	{
+		// The default rounding mode: to nearest, ties to even.
+		Code = static_cast<std::uint32_t>(std::lrint(Scaled));
+	}
+	return RepeatBits(Code, Width);
+}
+
+}  // namespace Vesk::ColorTool

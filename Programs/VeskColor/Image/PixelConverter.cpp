@@ -1,0 +1,244 @@
+#include "Image/PixelConverter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <span>
+
+namespace Vesk::ColorTool
+{
+
+using OIIO::ImageSpec;
+using OIIO::TypeDesc;
+
+namespace
+{
+
+FCodeWidth GetCodeWidth(const ImageSpec& Spec, TypeDesc Type)
+{
+	FCodeWidth Width;
+	Width.StorageBits = static_cast<int>(Type.size() * 8);
+	const int Bits = Spec.get_int_attribute("oiio:BitsPerSample", Width.StorageBits);
+	Width.CodeBits = Bits >= 1 && Bits <= Width.StorageBits ? Bits : Width.StorageBits;
+	return Width;
+}
+
+// Where each channel starts in a native pixel, and the pixel's size.
+std::vector<std::size_t> GetChannelOffsets(const ImageSpec& Spec)
+{
+	std::vector<std::size_t> Offsets;
+	std::size_t Offset = 0;
+	for (int Channel = 0; Channel < Spec.nchannels; ++Channel)
+	{
+		Offsets.push_back(Offset);
+		Offset += Spec.channelformat(Channel).size();
+	}
+	Offsets.push_back(Offset);
+	return Offsets;
+}
+
+std::uint32_t ReadCode(const std::byte* Source, TypeDesc Type)
+{
+	if (Type == OIIO::TypeUInt8)
+	{
+		return static_cast<std::uint32_t>(*Source);
+	}
+	std::uint16_t Value;
+	std::memcpy(&Value, Source, sizeof(Value));
+	return Value;
+}
+
+void WriteCode(std::byte* Target, TypeDesc Type, std::uint32_t Code)
+{
+	if (Type == OIIO::TypeUInt8)
+	{
+		*Target = static_cast<std::byte>(Code);
+		return;
+	}
+	const std::uint16_t Value = static_cast<std::uint16_t>(Code);
+	std::memcpy(Target, &Value, sizeof(Value));
+}
+
+}  // namespace
+
+bool IsFloatType(TypeDesc Type)
+{
+	return Type == OIIO::TypeFloat || Type == OIIO::TypeHalf || Type.basetype == TypeDesc::DOUBLE;
+}
+
+bool IsCodeType(TypeDesc Type) { return Type == OIIO::TypeUInt8 || Type == OIIO::TypeUInt16; }
+
+FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSpec, const FColorChannels& Channels,
+                                 const Color::FColorSpaceTransform& InTransform, Color::EEncoding InDecoding,
+                                 Color::EEncoding InEncoding, const FScaleAndClamp& InLevels)
+    : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), Levels(InLevels),
+      bLevels(InLevels.GetScale() != 1.0f || InLevels.GetNits() != 1.0f || InLevels.GetPolicy() != EClampPolicy::None),
+      InPixelBytes(InSpec.pixel_bytes(true)), OutPixelBytes(OutSpec.pixel_bytes(true)),
+      ColorCount(Channels.Alpha >= 0 ? 4 : 3)
+{
+	const std::vector<std::size_t> InOffsets = GetChannelOffsets(InSpec);
+	const std::vector<std::size_t> OutOffsets = GetChannelOffsets(OutSpec);
+	const int Color[4] = {Channels.Red, Channels.Green, Channels.Blue, Channels.Alpha};
+	for (int Index = 0; Index < ColorCount; ++Index)
+	{
+		In[Index] = {InOffsets[Color[Index]], InSpec.channelformat(Color[Index])};
+		Out[Index] = {OutOffsets[Color[Index]], OutSpec.channelformat(Color[Index])};
+	}
+	for (int Channel = 0; Channel < InSpec.nchannels; ++Channel)
+	{
+		if (std::find(Color, Color + ColorCount, Channel) == Color + ColorCount)
+		{
+			ExtraIn.push_back({InOffsets[Channel], InSpec.channelformat(Channel)});
+			ExtraOut.push_back({OutOffsets[Channel], OutSpec.channelformat(Channel)});
+		}
+	}
+	bInContiguous = IsContiguous(Color, In);
+	bOutContiguous = IsContiguous(Color, Out);
+
+	// Integer codes: R, G and B through the decode curve, alpha as
+	// code / max only (the curves leave alpha alone).
+	for (int Index = 0; Index < ColorCount; ++Index)
+	{
+		if (IsCodeType(In[Index].Type))
+		{
+			const FCodeWidth Width = GetCodeWidth(InSpec, In[Index].Type);
+			// G and B share R's table (R, G and B have one type).
+			Tables[Index] = Index == 1 || Index == 2
+			                    ? Tables[0]
+			                    : std::make_shared<FCodeDecodeTable>(
+			                          Width, Index < 3 ? std::optional<Color::EEncoding>(Decoding) : std::nullopt);
+		}
+		if (IsCodeType(Out[Index].Type))
+		{
+			OutWidths[Index] = GetCodeWidth(OutSpec, Out[Index].Type);
+		}
+	}
+	bDecodeFloats = IsFloatType(In[0].Type);
+}
+
+void FPixelConverter::Convert(const std::byte* InPixels, std::byte* OutPixels, std::int64_t Count) const
+{
+	std::vector<FLinearColor> Colors(static_cast<std::size_t>(Count));
+	float* const First = &Colors[0].R;
+	const std::span<FLinearColor> Span(Colors);
+
+	if (bInContiguous)
+	{
+		OIIO::convert_image(ColorCount, static_cast<int>(Count), 1, 1, InPixels + In[0].Offset, In[0].Type,
+		                    InPixelBytes, OIIO::AutoStride, OIIO::AutoStride, First, OIIO::TypeFloat,
+		                    sizeof(FLinearColor), OIIO::AutoStride, OIIO::AutoStride);
+	}
+	else
+	{
+		for (int Index = 0; Index < ColorCount; ++Index)
+		{
+			LoadChannel(Index, InPixels, First + Index, Count);
+		}
+	}
+	for (int Index = 0; Index < ColorCount; ++Index)
+	{
+		if (Tables[Index])
+		{
+			const FCodeDecodeTable& Table = *Tables[Index];
+			const std::byte* Source = InPixels + In[Index].Offset;
+			float* Target = First + Index;
+			for (std::int64_t Pixel = 0; Pixel < Count; ++Pixel, Source += InPixelBytes, Target += 4)
+			{
+				*Target = Table[ReadCode(Source, In[Index].Type)];
+			}
+		}
+	}
+	if (ColorCount == 3)
+	{
+		for (FLinearColor& Color : Colors)
+		{
+			Color.A = 1.0f;
+		}
+	}
+
+	if (bDecodeFloats)
+	{
+		Color::Decode(Decoding, Span, Span);
+	}
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.AfterDecode(Pixel);
+		}
+	}
+	Transform.Apply(Span, Span);
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.BeforeEncode(Pixel);
+		}
+	}
+	Color::Encode(Encoding, Span, Span);
+	if (bLevels)
+	{
+		for (FLinearColor& Pixel : Colors)
+		{
+			Pixel = Levels.AfterEncode(Pixel);
+		}
+	}
+
+	for (int Index = 0; Index < ColorCount; ++Index)
+	{
+		if (IsCodeType(Out[Index].Type))
+		{
+			const float* Source = First + Index;
+			std::byte* Target = OutPixels + Out[Index].Offset;
+			for (std::int64_t Pixel = 0; Pixel < Count; ++Pixel, Source += 4, Target += OutPixelBytes)
+			{
+				WriteCode(Target, Out[Index].Type, EncodeCode(*Source, OutWidths[Index]));
+			}
+		}
+		else if (!bOutContiguous)
+		{
+			OIIO::convert_image(1, static_cast<int>(Count), 1, 1, First + Index, OIIO::TypeFloat, sizeof(FLinearColor),
+			                    OIIO::AutoStride, OIIO::AutoStride, OutPixels + Out[Index].Offset, Out[Index].Type,
+			                    OutPixelBytes, OIIO::AutoStride, OIIO::AutoStride);
+		}
+	}
+	if (bOutContiguous && !IsCodeType(Out[0].Type))
+	{
+		OIIO::convert_image(ColorCount, static_cast<int>(Count), 1, 1, First, OIIO::TypeFloat, sizeof(FLinearColor),
+		                    OIIO::AutoStride, OIIO::AutoStride, OutPixels + Out[0].Offset, Out[0].Type, OutPixelBytes,
+		                    OIIO::AutoStride, OIIO::AutoStride);
+	}
+
+	for (std::size_t Extra = 0; Extra < ExtraIn.size(); ++Extra)
+	{
+		OIIO::convert_image(1, static_cast<int>(Count), 1, 1, InPixels + ExtraIn[Extra].Offset, ExtraIn[Extra].Type,
+		                    InPixelBytes, OIIO::AutoStride, OIIO::AutoStride, OutPixels + ExtraOut[Extra].Offset,
+		                    ExtraOut[Extra].Type, OutPixelBytes, OIIO::AutoStride, OIIO::AutoStride);
+	}
+}
+
+// R, G, B (and A) one after the other in one type: one conversion call
+// for all of them.
+bool FPixelConverter::IsContiguous(const int* Color, const FChannelPlace* Places) const
+{
+	for (int Index = 1; Index < ColorCount; ++Index)
+	{
+		if (Color[Index] != Color[0] + Index || Places[Index].Type != Places[0].Type)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void FPixelConverter::LoadChannel(int Index, const std::byte* InPixels, float* Target, std::int64_t Count) const
+{
+	if (!IsCodeType(In[Index].Type))
+	{
+		OIIO::convert_image(1, static_cast<int>(Count), 1, 1, InPixels + In[Index].Offset, In[Index].Type, InPixelBytes,
+		                    OIIO::AutoStride, OIIO::AutoStride, Target, OIIO::TypeFloat, sizeof(FLinearColor),
+		                    OIIO::AutoStride, OIIO::AutoStride);
+	}
+}
+
+}  // namespace Vesk::ColorTool

@@ -1,0 +1,91 @@
+// The pixel work of an image conversion: the color channels of a run of
+// pixels through decode, transform and encode, from the input's native
+// layout into the output's, and the other channels copied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <OpenImageIO/imageio.h>
+
+#include "ColorSpaceTransform.h"
+#include "Image/PixelCodes.h"
+#include "Pipeline/ScaleAndClamp.h"
+#include "TransferFunctions.h"
+
+namespace Vesk::ColorTool
+{
+
+/// Indices of the color channels in an image; -1 for a missing alpha.
+struct FColorChannels
+{
+	int Red = -1;
+	int Green = -1;
+	int Blue = -1;
+	int Alpha = -1;
+};
+
+/// Half, float or double: read as floats and decoded by the curve.
+bool IsFloatType(OIIO::TypeDesc Type);
+/// 8- and 16-bit unsigned codes: decoded through a lookup table.
+bool IsCodeType(OIIO::TypeDesc Type);
+
+/// Converts runs of pixels between the native layouts of two specs that
+/// have the same channels (the output's may have other types). Holds only
+/// constant state after construction: any number of threads run Convert on
+/// different pixels at once, and the result of a pixel does not depend on
+/// the run it is in.
+class FPixelConverter
+{
+public:
+	/// R, G and B of integer inputs decode through tables built here (the
+	/// top oiio:BitsPerSample bits of each value are the code); integer
+	/// outputs are encoded as EncodeCode documents.
+	FPixelConverter(const OIIO::ImageSpec& InSpec, const OIIO::ImageSpec& OutSpec, const FColorChannels& Channels,
+	                const Vesk::Color::FColorSpaceTransform& InTransform, Vesk::Color::EEncoding InDecoding,
+	                Vesk::Color::EEncoding InEncoding, const FScaleAndClamp& InLevels);
+
+	/// Count pixels from InPixels (input layout) into OutPixels (output
+	/// layout): R, G, B (alpha 1 when there is none) decoded, multiplied by
+	/// the matrix and encoded through the library's span functions, with the
+	/// scale and clamp stages between them as convert runs them, then
+	/// stored in the output types; the other channels copied (converted
+	/// only when the output holds them in another type).
+	void Convert(const std::byte* InPixels, std::byte* OutPixels, std::int64_t Count) const;
+
+	std::size_t GetInPixelBytes() const { return InPixelBytes; }
+	std::size_t GetOutPixelBytes() const { return OutPixelBytes; }
+
+private:
+	// One channel in a native pixel: where it starts and its type.
+	struct FChannelPlace
+	{
+		std::size_t Offset = 0;
+		OIIO::TypeDesc Type;
+	};
+
+	bool IsContiguous(const int* Color, const FChannelPlace* Places) const;
+	void LoadChannel(int Index, const std::byte* InPixels, float* Target, std::int64_t Count) const;
+
+	Vesk::Color::FColorSpaceTransform Transform;
+	Vesk::Color::EEncoding Decoding;
+	Vesk::Color::EEncoding Encoding;
+	FScaleAndClamp Levels;
+	bool bLevels = false;  // any stage that changes a value
+	std::size_t InPixelBytes;
+	std::size_t OutPixelBytes;
+	int ColorCount;
+	FChannelPlace In[4];  // R, G, B, A
+	FChannelPlace Out[4];
+	std::vector<FChannelPlace> ExtraIn;  // the other channels, in order
+	std::vector<FChannelPlace> ExtraOut;
+	bool bInContiguous = false;
+	bool bOutContiguous = false;
+	bool bDecodeFloats = false;
+	std::shared_ptr<const FCodeDecodeTable> Tables[4];  // integer inputs
+	FCodeWidth OutWidths[4];                            // integer outputs
+};
+
+}  // namespace Vesk::ColorTool
