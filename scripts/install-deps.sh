@@ -18,6 +18,8 @@ PACKAGES=(
   binutils                      # readelf, nm, c++filt: the RUNPATH and export checks
   util-linux                    # setpriv: output-file tests run the tool as an ordinary user
   libmpfr-dev                   # correctly rounded reference of the powf/logf tests
+  glslang-tools                 # compiling the generated shaders in tests
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri  # running them on llvmpipe
 )
 # Optional comparison libraries for the benchmark suite, and the timing
 # program of the image benchmark (Benchmarks/Image/image-bench.py).

@@ -19,5 +19,6 @@ void AddWorkingCommand(CLI::App& Program);
 void AddLutCommand(CLI::App& Program);
 void AddPlotCommand(CLI::App& Program);  // plot curves, plot gamuts
 void AddImageCommand(CLI::App& Program);
+void AddShaderCommand(CLI::App& Program);
 
 }  // namespace Vesk::ColorTool

@@ -126,6 +126,13 @@ FJsonWriter& FJsonWriter::Double(double Value)
 	return Number(std::isfinite(Value), Buffer, AppendDouble(Buffer, Value));
 }
 
+FJsonWriter& FJsonWriter::Null()
+{
+	BeforeValue();
+	Text += "null";
+	return *this;
+}
+
 FJsonWriter& FJsonWriter::Bool(bool Value)
 {
 	BeforeValue();

@@ -32,6 +32,7 @@ public:
 	FJsonWriter& Double(double Value);
 	FJsonWriter& Bool(bool Value);
 	FJsonWriter& Integer(long long Value);
+	FJsonWriter& Null();
 
 	/// [x, y] of a chromaticity, as doubles.
 	FJsonWriter& Chromaticity(const Vesk::Math::TVector2<double>& Value);

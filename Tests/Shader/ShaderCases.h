@@ -1,0 +1,136 @@
+// What the shader tests generate and run: every curve in both directions,
+// a few whole conversions, and the domains over which the GPU is measured.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ColorSpace.h"
+#include "ShaderSource.h"
+#include "TransferFunctions.h"
+
+namespace VeskTest
+{
+
+inline std::string EncodingName(Vesk::Color::EEncoding Encoding)
+{
+	using Vesk::Color::EEncoding;
+	static const char* const Names[] = {"None",         "Linear",       "SRGB",      "ST2084",    "Gamma22",
+	                                    "BT1886",       "Gamma26",      "Cineon",    "RedLog",    "RedLog3G10",
+	                                    "SonySLog1",    "SonySLog2",    "SonySLog3", "ArriLogC3", "CanonLog",
+	                                    "GoProProtune", "PanasonicVLog"};
+	static_assert(std::size(Names) == static_cast<unsigned>(EEncoding::Max));
+	return Names[static_cast<unsigned>(Encoding)];
+}
+
+/// The encodings that have a curve (all but None and Linear).
+inline std::vector<Vesk::Color::EEncoding> CurveEncodings()
+{
+	std::vector<Vesk::Color::EEncoding> Encodings;
+	for (unsigned Value = 2; Value < static_cast<unsigned>(Vesk::Color::EEncoding::Max); ++Value)
+	{
+		Encodings.push_back(static_cast<Vesk::Color::EEncoding>(Value));
+	}
+	return Encodings;
+}
+
+/// The useful linear range of a curve, over which the accuracy is stated:
+/// display curves up to 1, ST2084 from 10^-3 to 10^4 nits, log curves up to
+/// the value that encodes to 1.
+struct FLinearRange
+{
+	float Low;
+	float High;
+};
+
+inline FLinearRange UsefulLinearRange(Vesk::Color::EEncoding Encoding)
+{
+	using Vesk::Color::EEncoding;
+	switch (Encoding)
+	{
+	case EEncoding::SRGB:
+	case EEncoding::Gamma22:
+	case EEncoding::BT1886:
+	case EEncoding::Gamma26: return {0x1p-10f, 1.0f};
+	case EEncoding::ST2084: return {1e-3f, 10000.0f};
+	default: return {0x1p-10f, Vesk::Color::Decode(Encoding, 1.0f)};
+	}
+}
+
+/// Count points spread evenly over the logarithm of [Low, High].
+inline std::vector<float> LogGrid(float Low, float High, int Count)
+{
+	std::vector<float> Points(Count);
+	const double LogLow = std::log(double(Low));
+	const double LogHigh = std::log(double(High));
+	for (int I = 0; I < Count; ++I)
+	{
+		Points[I] = float(std::exp(LogLow + (LogHigh - LogLow) * I / (Count - 1)));
+	}
+	Points.front() = Low;
+	Points.back() = High;
+	return Points;
+}
+
+/// Count points spread evenly over [Low, High].
+inline std::vector<float> EvenGrid(float Low, float High, int Count)
+{
+	std::vector<float> Points(Count);
+	for (int I = 0; I < Count; ++I)
+	{
+		Points[I] = float(double(Low) + (double(High) - double(Low)) * I / (Count - 1));
+	}
+	return Points;
+}
+
+/// The points of a curve's useful domain in one direction: the linear
+/// range itself for the encode, the encoded images of its ends, spread
+/// evenly, for the decode.
+inline std::vector<float> UsefulDomain(Vesk::Color::EEncoding Encoding, Vesk::Color::ECurveDirection Direction,
+                                       int Count)
+{
+	const FLinearRange Range = UsefulLinearRange(Encoding);
+	if (Direction == Vesk::Color::ECurveDirection::Encode)
+	{
+		return LogGrid(Range.Low, Range.High, Count);
+	}
+	return EvenGrid(Vesk::Color::Encode(Encoding, Range.Low), Vesk::Color::Encode(Encoding, Range.High), Count);
+}
+
+/// A conversion the tests generate, compile and run.
+struct FConversionCase
+{
+	const char* Name;
+	Vesk::Color::EEncoding DecodeWith;
+	Vesk::Color::EColorSpace Source;
+	Vesk::Color::EColorSpace Target;
+	Vesk::Color::EChromaticAdaptationMethod Method;
+	Vesk::Color::EEncoding EncodeWith;
+};
+
+inline const std::vector<FConversionCase>& ConversionCases()
+{
+	using namespace Vesk::Color;
+	static const std::vector<FConversionCase> Cases = {
+	    {"LogC3ToPQ", EEncoding::ArriLogC3, EColorSpace::ArriWideGamut, EColorSpace::Rec2020,
+	     EChromaticAdaptationMethod::Bradford, EEncoding::ST2084},
+	    {"SRGBToRec2020PQ", EEncoding::SRGB, EColorSpace::SRGB, EColorSpace::Rec2020,
+	     EChromaticAdaptationMethod::Bradford, EEncoding::ST2084},
+	    {"AcesToSRGB", EEncoding::Linear, EColorSpace::AcesAP0, EColorSpace::SRGB, EChromaticAdaptationMethod::CAT02,
+	     EEncoding::SRGB},
+	    {"SLog3ToGamma22", EEncoding::SonySLog3, EColorSpace::SonySGamut3Cine, EColorSpace::P3D65,
+	     EChromaticAdaptationMethod::None, EEncoding::Gamma22},
+	    {"VLogToCineon", EEncoding::PanasonicVLog, EColorSpace::PanasonicVGamut, EColorSpace::AcesAP1,
+	     EChromaticAdaptationMethod::Bradford, EEncoding::Cineon},
+	};
+	return Cases;
+}
+
+inline Vesk::Color::FColorSpaceTransform MakeTransform(const FConversionCase& Case)
+{
+	return Vesk::Color::FColorSpaceTransform(Vesk::Color::FColorSpace(Case.Source),
+	                                         Vesk::Color::FColorSpace(Case.Target), Case.Method);
+}
+
+}  // namespace VeskTest

@@ -1,0 +1,235 @@
+// The generator's contract apart from the numbers: names and their
+// validation, the prefix of every helper, what each language's text is
+// made of, and errors that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ShaderCases.h"
+#include "ShaderSource.h"
+#include "ShaderText.h"
+
+namespace
+{
+
+using namespace Vesk::Color;
+
+constexpr EShaderLanguage Languages[] = {EShaderLanguage::Glsl, EShaderLanguage::GlslEs, EShaderLanguage::VulkanGlsl,
+                                         EShaderLanguage::Hlsl};
+
+FShaderSource Chain(EShaderLanguage Language, const std::string& Name, bool bUniform = false)
+{
+	FShaderOptions Options;
+	Options.Language = Language;
+	Options.FunctionName = Name;
+	Options.bUniformMatrix = bUniform;
+	return GenerateShaderSource(FColorSpace(EColorSpace::ArriWideGamut), FColorSpace(EColorSpace::Rec2020),
+	                            EChromaticAdaptationMethod::Bradford, EEncoding::ArriLogC3, EEncoding::ST2084, Options);
+}
+
+// The text without its comment lines.
+std::string Code(const std::string& Text)
+{
+	std::string Out;
+	std::size_t Start = 0;
+	while (Start < Text.size())
+	{
+		const std::size_t End = std::min(Text.find('\n', Start), Text.size());
+		const std::string_view Line(Text.data() + Start, End - Start);
+		if (!Line.starts_with("//"))
+		{
+			Out.append(Line);
+			Out += '\n';
+		}
+		Start = End + 1;
+	}
+	return Out;
+}
+
+// The names of the functions the text defines: the word before the first
+// '(' of each line at the outer level (not a layout qualifier).
+std::vector<std::string> DefinedFunctions(const std::string& Text)
+{
+	std::vector<std::string> Names;
+	std::size_t Start = 0;
+	while (Start < Text.size())
+	{
+		const std::size_t End = std::min(Text.find('\n', Start), Text.size());
+		const std::string Line = Text.substr(Start, End - Start);
+		const std::size_t Paren = Line.find('(');
+		if (!Line.empty() && Line[0] != '\t' && Line[0] != '/' && Line[0] != '#' && !Line.starts_with("layout") &&
+		    Paren != std::string::npos)
+		{
+			const std::size_t NameStart = Line.rfind(' ', Paren) + 1;
+			Names.push_back(Line.substr(NameStart, Paren - NameStart));
+		}
+		Start = End + 1;
+	}
+	return Names;
+}
+
+TEST(ShaderSource, MalformedNamesAreErrorsWithNoText)
+{
+	const struct
+	{
+		std::string Name;
+		const char* Message;
+	} Cases[] = {
+	    {"", "empty"},
+	    {"9Lives", "starts with a digit"},
+	    {"To-Display", "character other than"},
+	    {"Tone Map", "character other than"},
+	    {"Caf\xc3\xa9", "character other than"},
+	    {"Double__Underscore", "\"__\""},
+	    {"gl_Convert", "reserved prefix"},
+	    {"VeskColor_Convert", "reserved prefix"},
+	    {std::string(65, 'a'), "longer than 64"},
+	};
+	for (EShaderLanguage Language : Languages)
+	{
+		for (const auto& Case : Cases)
+		{
+			const FShaderSource Source = Chain(Language, Case.Name);
+			EXPECT_FALSE(Source.IsValid()) << Case.Name;
+			EXPECT_NE(Source.Error.find(Case.Message), std::string::npos) << Source.Error;
+			EXPECT_TRUE(Source.Text.empty());
+			EXPECT_TRUE(Source.UniformName.empty());
+		}
+		EXPECT_TRUE(Chain(Language, std::string(64, 'a')).IsValid());
+		EXPECT_TRUE(Chain(Language, "_Leading_underscore9").IsValid());
+	}
+}
+
+TEST(ShaderSource, InvalidEnumeratorsAreErrorsWithNoText)
+{
+	FShaderOptions Options;
+	const FColorSpaceTransform Transform(Vesk::Math::TMatrix<double>::Identity);
+	const FShaderSource Results[] = {
+	    GenerateShaderSource(static_cast<EEncoding>(17), ECurveDirection::Encode, Options),
+	    GenerateShaderSource(static_cast<EEncoding>(255), ECurveDirection::Decode, Options),
+	    GenerateShaderSource(EEncoding::SRGB, static_cast<ECurveDirection>(2), Options),
+	    GenerateShaderSource(Transform, static_cast<EEncoding>(17), EEncoding::SRGB, Options),
+	    GenerateShaderSource(Transform, EEncoding::SRGB, static_cast<EEncoding>(200), Options),
+	};
+	for (const FShaderSource& Source : Results)
+	{
+		EXPECT_FALSE(Source.IsValid());
+		EXPECT_TRUE(Source.Text.empty());
+	}
+	EXPECT_NE(Results[1].Error.find("invalid encoding 255"), std::string::npos) << Results[1].Error;
+	Options.Language = EShaderLanguage::Max;
+	const FShaderSource BadLanguage = GenerateShaderSource(EEncoding::SRGB, ECurveDirection::Encode, Options);
+	EXPECT_NE(BadLanguage.Error.find("invalid shader language 4"), std::string::npos) << BadLanguage.Error;
+	EXPECT_TRUE(BadLanguage.Text.empty());
+}
+
+// Every function but the one asked for is VeskColor_<name>_..., so two
+// generated functions never define the same helper.
+TEST(ShaderSource, HelpersCarryThePrefixOfTheirFunction)
+{
+	for (EShaderLanguage Language : Languages)
+	{
+		const FShaderSource Source = Chain(Language, "ToDisplay", true);
+		ASSERT_TRUE(Source.IsValid()) << Source.Error;
+		const std::vector<std::string> Functions = DefinedFunctions(Source.Text);
+		ASSERT_GE(Functions.size(), 4u) << Source.Text;  // NaN, Log10, the two curves, the function
+		EXPECT_EQ(Functions.back(), "ToDisplay");
+		for (std::size_t I = 0; I + 1 < Functions.size(); ++I)
+		{
+			EXPECT_TRUE(Functions[I].starts_with("VeskColor_ToDisplay_")) << Functions[I];
+		}
+		EXPECT_EQ(Source.UniformName, "VeskColor_ToDisplay_Matrix");
+	}
+}
+
+TEST(ShaderSource, EachLanguageWritesItsOwnQualifiersAndLiterals)
+{
+	for (EShaderLanguage Language : Languages)
+	{
+		const FShaderSource Source = Chain(Language, "F", true);
+		ASSERT_TRUE(Source.IsValid()) << Source.Error;
+		const std::string Text = Code(Source.Text);
+		switch (Language)
+		{
+		case EShaderLanguage::GlslEs:
+			// precise only where the version has it; every declaration highp.
+			EXPECT_NE(Text.find("#if __VERSION__ >= 320\n#define VESKCOLOR_PRECISE precise\n#else\n"
+			                    "#define VESKCOLOR_PRECISE\n#endif"),
+			          std::string::npos)
+			    << Text;
+			EXPECT_EQ(Text.find("precise float"), std::string::npos);
+			for (std::size_t At = Text.find("float "); At != std::string::npos; At = Text.find("float ", At + 1))
+			{
+				EXPECT_EQ(Text.substr(At - 6, 6), "highp ") << Text.substr(At - 20, 40);
+			}
+			EXPECT_NE(Text.find("uniform highp mat4 VeskColor_F_Matrix;"), std::string::npos);
+			break;
+		case EShaderLanguage::Hlsl:
+			EXPECT_NE(Text.find("precise float "), std::string::npos);
+			EXPECT_NE(Text.find("cbuffer VeskColor_F_Matrix_Buffer\n{\n\tcolumn_major float4x4 VeskColor_F_Matrix;"),
+			          std::string::npos)
+			    << Text;
+			EXPECT_NE(Text.find("asfloat(0x7fc00000u)"), std::string::npos);
+			// Every float literal carries the f suffix.
+			for (const VeskTest::FLiteral& Literal : VeskTest::FloatLiterals(Text))
+			{
+				const std::size_t End = Literal.Offset + Literal.Spelling.size();
+				EXPECT_EQ(Text[End], 'f') << Text.substr(Literal.Offset, 20);
+			}
+			EXPECT_EQ(Text.find("vec4"), std::string::npos);
+			break;
+		case EShaderLanguage::VulkanGlsl:
+			EXPECT_NE(Text.find("layout(std140, set = 0, binding = 0) uniform VeskColor_F_Matrix_Block\n{\n\t"
+			                    "layout(column_major) mat4 VeskColor_F_Matrix;\n};"),
+			          std::string::npos)
+			    << Text;
+			EXPECT_NE(Text.find("precise float "), std::string::npos);
+			break;
+		default:
+			EXPECT_NE(Text.find("uniform mat4 VeskColor_F_Matrix;"), std::string::npos);
+			EXPECT_NE(Text.find("precise vec4 "), std::string::npos);
+			EXPECT_NE(Text.find("uintBitsToFloat(0x7fc00000u)"), std::string::npos);
+			break;
+		}
+		if (Language != EShaderLanguage::Hlsl)
+		{
+			EXPECT_EQ(Text.find("float4"), std::string::npos);
+		}
+	}
+}
+
+TEST(ShaderSource, VulkanBlockTakesTheSetAndBinding)
+{
+	FShaderOptions Options;
+	Options.Language = EShaderLanguage::VulkanGlsl;
+	Options.bUniformMatrix = true;
+	Options.VulkanSet = 2;
+	Options.VulkanBinding = 7;
+	const FShaderSource Source =
+	    GenerateShaderSource(FColorSpaceTransform(Vesk::Math::TMatrix<double>::Identity), Options);
+	EXPECT_NE(Source.Text.find("layout(std140, set = 2, binding = 7)"), std::string::npos) << Source.Text;
+}
+
+// None and Linear add no code: a curve alone of either is the identity,
+// and a uniform is declared only when there is a matrix.
+TEST(ShaderSource, IdentityCurvesAddNoCode)
+{
+	for (EShaderLanguage Language : Languages)
+	{
+		for (EEncoding Encoding : {EEncoding::None, EEncoding::Linear})
+		{
+			FShaderOptions Options;
+			Options.Language = Language;
+			Options.bUniformMatrix = true;
+			const FShaderSource Source = GenerateShaderSource(Encoding, ECurveDirection::Decode, Options);
+			ASSERT_TRUE(Source.IsValid()) << Source.Error;
+			EXPECT_EQ(DefinedFunctions(Source.Text), std::vector<std::string>{"VeskColorConvert"});
+			EXPECT_NE(Source.Text.find("\treturn Color;\n}"), std::string::npos) << Source.Text;
+			EXPECT_TRUE(Source.UniformName.empty());
+		}
+	}
+}
+
+}  // namespace
