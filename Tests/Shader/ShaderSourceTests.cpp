@@ -232,4 +232,26 @@ TEST(ShaderSource, IdentityCurvesAddNoCode)
 	}
 }
 
+TEST(ShaderSource, ConversionObjectGivesTheChainOfItsParts)
+{
+	const FColorConversion Conversion(EEncoding::ArriLogC3, FColorSpace(EColorSpace::ArriWideGamut),
+	                                  FColorSpace(EColorSpace::Rec2020), EChromaticAdaptationMethod::Bradford,
+	                                  EEncoding::ST2084);
+	for (const EShaderLanguage Language : Languages)
+	{
+		for (const bool bUniform : {false, true})
+		{
+			FShaderOptions Options;
+			Options.Language = Language;
+			Options.FunctionName = "ToDisplay";
+			Options.bUniformMatrix = bUniform;
+			const FShaderSource FromObject = GenerateShaderSource(Conversion, Options);
+			const FShaderSource FromParts = Chain(Language, "ToDisplay", bUniform);
+			ASSERT_TRUE(FromObject.Error.empty()) << FromObject.Error;
+			EXPECT_EQ(FromObject.Text, FromParts.Text);
+			EXPECT_EQ(FromObject.UniformName, FromParts.UniformName);
+		}
+	}
+}
+
 }  // namespace

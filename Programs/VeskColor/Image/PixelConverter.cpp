@@ -73,6 +73,8 @@ FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSp
                                  Color::EEncoding InEncoding, const FScaleAndClamp& InLevels)
     : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), Levels(InLevels),
       bLevels(InLevels.GetScale() != 1.0f || InLevels.GetNits() != 1.0f || InLevels.GetPolicy() != EClampPolicy::None),
+      Conversion(IsFloatType(InSpec.channelformat(Channels.Red)) ? InDecoding : Color::EEncoding::Linear, InTransform,
+                 InEncoding),
       InPixelBytes(InSpec.pixel_bytes(true)), OutPixelBytes(OutSpec.pixel_bytes(true)),
       ColorCount(Channels.Alpha >= 0 ? 4 : 3)
 {
@@ -156,28 +158,26 @@ void FPixelConverter::Convert(const std::byte* InPixels, std::byte* OutPixels, s
 		}
 	}
 
-	if (bDecodeFloats)
+	if (!bLevels)
 	{
-		Color::Decode(Decoding, Span, Span);
+		Conversion.Apply(Span, Span);
 	}
-	if (bLevels)
+	else
 	{
+		if (bDecodeFloats)
+		{
+			Color::Decode(Decoding, Span, Span);
+		}
 		for (FLinearColor& Pixel : Colors)
 		{
 			Pixel = Levels.AfterDecode(Pixel);
 		}
-	}
-	Transform.Apply(Span, Span);
-	if (bLevels)
-	{
+		Transform.Apply(Span, Span);
 		for (FLinearColor& Pixel : Colors)
 		{
 			Pixel = Levels.BeforeEncode(Pixel);
 		}
-	}
-	Color::Encode(Encoding, Span, Span);
-	if (bLevels)
-	{
+		Color::Encode(Encoding, Span, Span);
 		for (FLinearColor& Pixel : Colors)
 		{
 			Pixel = Levels.AfterEncode(Pixel);

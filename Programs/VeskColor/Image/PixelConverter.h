@@ -10,6 +10,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
 #include "Image/PixelCodes.h"
 #include "Pipeline/ScaleAndClamp.h"
@@ -74,6 +75,9 @@ private:
 	Vesk::Color::EEncoding Encoding;
 	FScaleAndClamp Levels;
 	bool bLevels = false;  // any stage that changes a value
+	// Without scale or clamp stages the whole chain is one conversion: the
+	// decode curve for float inputs, or the identity after the code tables.
+	Vesk::Color::FColorConversion Conversion;
 	std::size_t InPixelBytes;
 	std::size_t OutPixelBytes;
 	int ColorCount;

@@ -474,6 +474,13 @@ FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncod
 	return Generate({DecodeWith, &Transform.GetMatrix(), EncodeWith}, Options);
 }
 
+FShaderSource GenerateShaderSource(const FColorConversion& Conversion, const FShaderOptions& Options)
+{
+	return Generate(
+	    {Conversion.GetDecodeEncoding(), &Conversion.GetTransform().GetMatrix(), Conversion.GetEncodeEncoding()},
+	    Options);
+}
+
 FShaderSource GenerateShaderSource(const FColorSpace& Source, const FColorSpace& Target,
                                    EChromaticAdaptationMethod Method, EEncoding DecodeWith, EEncoding EncodeWith,
                                    const FShaderOptions& Options)

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "ColorConversion.h"
 #include "ColorManagementExport.h"
 #include "ColorSpaceTransform.h"
 #include "TransferFunctions.h"
@@ -177,6 +178,12 @@ struct FShaderSource
 /// report and nothing else changed.
 VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncoding DecodeWith,
                                                             EEncoding EncodeWith, const FShaderOptions& Options);
+
+/// The chain of a conversion object: its decode encoding, its transform's
+/// matrix and its encode encoding, the same function as the overload
+/// taking Conversion.GetTransform() and the two encodings.
+VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorConversion& Conversion,
+                                                            const FShaderOptions& Options);
 
 /// The chain from two color spaces: the transform
 /// FColorSpaceTransform(Source, Target, Method) between the two curves;
