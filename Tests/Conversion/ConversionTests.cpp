@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "ColorConversion.h"
+#include "CurveSamples.h"
 #include "Memory/Allocator.h"
 #include "SimdPath.h"
 #include "TestSupport.h"
@@ -36,21 +37,15 @@ static_assert(std::is_trivially_copyable_v<FColorConversion>);
 namespace
 {
 constexpr float Inf = std::numeric_limits<float>::infinity();
-const float PayloadNaN = std::bit_cast<float>(std::uint32_t{0x7fc12345});
-const float SignallingNaN = std::bit_cast<float>(std::uint32_t{0x7f800001});
+using VeskTest::PayloadNaN;
+using VeskTest::SignallingNaN;
 
 // The joints and special values of the curves, sweeps over both signs and
 // up to beyond the PQ peak, and alphas a curve would change. 1300 colors:
 // two whole blocks of the conversion and a partial one.
 std::vector<FLinearColor> Inputs()
 {
-	std::vector<float> V = {0.0f,      -0.0f,        Inf,          -Inf,     PayloadNaN,   SignallingNaN, FLT_MIN,
-	                        FLT_MAX,   FLT_TRUE_MIN, 0.003130805f, 0.04045f, 0.088251285f, 0.01125f,      0.16736099f,
-	                        0.010591f, 0.14965783f,  0.0730597f,   0.01f,    0.181f,       -0.01f,        10000.0f};
-	for (float X = -3.0f; X < 3.0f; X += 0.0137f)
-		V.push_back(X);
-	for (float X = 1e-7f; X < 3e4f; X *= 1.07f)
-		V.push_back(X);
+	const std::vector<float> V = VeskTest::CurveJointsAndSweeps();
 	const float Alphas[] = {0.3f, 2.0f, -0.0f, PayloadNaN, SignallingNaN, -Inf, 1.0f};
 	std::vector<FLinearColor> C;
 	for (std::size_t I = 0; C.size() < 1300; ++I)

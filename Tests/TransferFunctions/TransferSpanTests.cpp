@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CurveSamples.h"
 #include "Logging/LogCategory.h"
 #include "Memory/Allocator.h"
 #include "TestSupport.h"
@@ -23,22 +24,10 @@ using Color::EEncoding;
 namespace
 {
 constexpr float Inf = std::numeric_limits<float>::infinity();
-const float PayloadNaN = std::bit_cast<float>(std::uint32_t{0x7fc12345});
-const float SignallingNaN = std::bit_cast<float>(std::uint32_t{0x7f800001});
+using VeskTest::PayloadNaN;
+using VeskTest::SignallingNaN;
 
-// Every joint and special value of the curves, then a sweep from far below
-// zero to beyond the PQ peak.
-std::vector<float> Values()
-{
-	std::vector<float> V = {0.0f,      -0.0f,        Inf,          -Inf,     PayloadNaN,   SignallingNaN, FLT_MIN,
-	                        FLT_MAX,   FLT_TRUE_MIN, 0.003130805f, 0.04045f, 0.088251285f, 0.01125f,      0.16736099f,
-	                        0.010591f, 0.14965783f,  0.0730597f,   0.01f,    0.181f,       -0.01f,        10000.0f};
-	for (float X = -3.0f; X < 3.0f; X += 0.0137f)
-		V.push_back(X);
-	for (float X = 1e-7f; X < 3e4f; X *= 1.07f)
-		V.push_back(X);
-	return V;
-}
+std::vector<float> Values() { return VeskTest::CurveJointsAndSweeps(); }
 
 // Alphas that an arithmetic pass would change; each color takes one.
 const float Alphas[] = {0.3f, 2.0f, -0.0f, PayloadNaN, SignallingNaN, -Inf};
