@@ -11,8 +11,8 @@ tool=./build/default/bin/vesk-color
 
 # The working color space comes from the engine configuration named by
 # VESK_ENGINE_INI (or --config FILE); without one it is sRGB.
-# PQ's linear side is absolute luminance in nits (10000 encodes to 1). Taking
-# linear 1.0 as 100 nits, the linear color (0.5, 0.25, 0.125) is given as
-# 50 25 12.5; the output is R G B A, PQ-encoded, alpha unchanged.
-echo "\$ vesk-color convert --from Working --to Rec2020 --adapt Bradford --encode ST2084 50 25 12.5"
-"$tool" convert --from Working --to Rec2020 --adapt Bradford --encode ST2084 50 25 12.5
+# PQ's linear side is absolute luminance in nits (10000 encodes to 1);
+# --nits 100 takes the linear 1.0 of the color (0.5, 0.25, 0.125) as 100
+# nits. The output is R G B A, PQ-encoded, alpha unchanged.
+echo "\$ vesk-color convert --from Working --to Rec2020 --adapt Bradford --encode ST2084 --nits 100 0.5 0.25 0.125"
+"$tool" convert --from Working --to Rec2020 --adapt Bradford --encode ST2084 --nits 100 0.5 0.25 0.125
