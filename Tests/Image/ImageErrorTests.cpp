@@ -29,10 +29,10 @@ void WriteGood(const std::string& Path)
 
 void WriteChannels(const std::string& Path, const std::vector<std::string>& Names, OIIO::TypeDesc Type)
 {
-	ImageSpec Spec(8, 6, static_cast<int>(Names.size()), Type);
-	Spec.channelnames = Names;
-	Spec.alpha_channel = -1;
-	WriteImage(Path, Spec, MakeValues(8, 6, static_cast<int>(Names.size()), false));
+	ImageSpec Header(8, 6, static_cast<int>(Names.size()), Type);
+	Header.channelnames = Names;
+	Header.alpha_channel = -1;
+	WriteImage(Path, Header, MakeValues(8, 6, static_cast<int>(Names.size()), false));
 }
 
 struct FErrorCase
@@ -65,9 +65,9 @@ const FErrorCase ErrorCases[] = {
     {"Truncated",
      [](const FScratchFolder& Folder)
      {
-	     ImageSpec Spec(64, 64, 4, OIIO::TypeHalf);
-	     Spec.attribute("compression", "none");
-	     WriteImage(Folder.PathOf("whole.exr"), Spec, MakeValues(64, 64, 4, false));
+	     ImageSpec Header(64, 64, 4, OIIO::TypeHalf);
+	     Header.attribute("compression", "none");
+	     WriteImage(Folder.PathOf("whole.exr"), Header, MakeValues(64, 64, 4, false));
 	     const std::string Whole = ReadFile(Folder.PathOf("whole.exr"));
 	     WriteFile(Folder.PathOf("in.exr"), Whole.substr(0, Whole.size() / 2));
 	     ::unlink(Folder.PathOf("whole.exr").c_str());

@@ -20,22 +20,22 @@ std::size_t FStoredImage::GetOffset(int Channel) const
 	std::size_t Offset = 0;
 	for (int Index = 0; Index < Channel; ++Index)
 	{
-		Offset += Spec.channelformat(Index).size();
+		Offset += Header.channelformat(Index).size();
 	}
 	return Offset;
 }
 
 std::uint64_t FStoredImage::GetBits(std::size_t Index, int Channel) const
 {
-	const std::byte* Source = Pixels.data() + Index * Spec.pixel_bytes(true) + GetOffset(Channel);
+	const std::byte* Source = Pixels.data() + Index * Header.pixel_bytes(true) + GetOffset(Channel);
 	std::uint64_t Bits = 0;
-	std::memcpy(&Bits, Source, Spec.channelformat(Channel).size());
+	std::memcpy(&Bits, Source, Header.channelformat(Channel).size());
 	return Bits;
 }
 
 double FStoredImage::Get(std::size_t Index, int Channel) const
 {
-	const TypeDesc Type = Spec.channelformat(Channel);
+	const TypeDesc Type = Header.channelformat(Channel);
 	const std::uint64_t Bits = GetBits(Index, Channel);
 	if (Type == OIIO::TypeHalf)
 	{
@@ -74,11 +74,11 @@ std::vector<float> MakeValues(int Width, int Height, int Channels, bool bSpecial
 	return Values;
 }
 
-void WriteImage(const std::string& Path, const OIIO::ImageSpec& Spec, const std::vector<float>& Values)
+void WriteImage(const std::string& Path, const OIIO::ImageSpec& Header, const std::vector<float>& Values)
 {
 	std::unique_ptr<OIIO::ImageOutput> Output = OIIO::ImageOutput::create(Path);
 	ASSERT_TRUE(Output) << OIIO::geterror();
-	ASSERT_TRUE(Output->open(Path, Spec)) << Output->geterror();
+	ASSERT_TRUE(Output->open(Path, Header)) << Output->geterror();
 	ASSERT_TRUE(Output->write_image(OIIO::TypeFloat, Values.data())) << Output->geterror();
 	ASSERT_TRUE(Output->close()) << Output->geterror();
 }
@@ -94,18 +94,18 @@ FStoredImage ReadImage(const std::string& Path)
 	{
 		return Image;
 	}
-	Image.Spec = Input->spec();
-	Image.Pixels.resize(Image.Spec.image_bytes(true));
-	EXPECT_TRUE(Input->read_image(0, 0, 0, Image.Spec.nchannels, OIIO::TypeUnknown, Image.Pixels.data()))
+	Image.Header = Input->spec();
+	Image.Pixels.resize(Image.Header.image_bytes(true));
+	EXPECT_TRUE(Input->read_image(0, 0, 0, Image.Header.nchannels, OIIO::TypeUnknown, Image.Pixels.data()))
 	    << Input->geterror();
 	return Image;
 }
 
-int FindChannel(const OIIO::ImageSpec& Spec, const char* Name)
+int FindChannel(const OIIO::ImageSpec& Header, const char* Name)
 {
-	for (int Channel = 0; Channel < Spec.nchannels; ++Channel)
+	for (int Channel = 0; Channel < Header.nchannels; ++Channel)
 	{
-		if (Spec.channel_name(Channel) == Name)
+		if (Header.channel_name(Channel) == Name)
 		{
 			return Channel;
 		}
@@ -119,17 +119,17 @@ FLinearColor FChain::Run(const FStoredImage& In, std::size_t Index) const
 	const char* Names[4] = {"R", "G", "B", "A"};
 	for (int Slot = 0; Slot < 4; ++Slot)
 	{
-		const int Channel = FindChannel(In.Spec, Names[Slot]);
+		const int Channel = FindChannel(In.Header, Names[Slot]);
 		if (Channel < 0)
 		{
 			continue;
 		}
-		const TypeDesc Type = In.Spec.channelformat(Channel);
+		const TypeDesc Type = In.Header.channelformat(Channel);
 		const double Stored = In.Get(Index, Channel);
 		if (Type == OIIO::TypeUInt8 || Type == OIIO::TypeUInt16)
 		{
 			const int StorageBits = static_cast<int>(Type.size() * 8);
-			const int CodeBits = In.Spec.get_int_attribute("oiio:BitsPerSample", StorageBits);
+			const int CodeBits = In.Header.get_int_attribute("oiio:BitsPerSample", StorageBits);
 			const std::uint32_t Code = static_cast<std::uint32_t>(Stored) >> (StorageBits - CodeBits);
 			const float Normalised = static_cast<float>(Code) / static_cast<float>((1u << CodeBits) - 1);
 			Values[Slot] = Slot < 3 ? Color::Decode(Decoding, Normalised) : Normalised;

@@ -19,7 +19,7 @@ namespace VeskImageTest
 /// per-channel types, channel after channel within a pixel.
 struct FStoredImage
 {
-	OIIO::ImageSpec Spec;
+	OIIO::ImageSpec Header;
 	std::vector<std::byte> Pixels;
 
 	std::size_t GetOffset(int Channel) const;
@@ -27,7 +27,7 @@ struct FStoredImage
 	double Get(std::size_t Index, int Channel) const;
 	/// The raw bits of channel of pixel Index (up to 8 bytes).
 	std::uint64_t GetBits(std::size_t Index, int Channel) const;
-	std::size_t GetPixelCount() const { return std::size_t(Spec.width) * std::size_t(Spec.height); }
+	std::size_t GetPixelCount() const { return std::size_t(Header.width) * std::size_t(Header.height); }
 };
 
 /// Values for each channel of each pixel: a spread over [-0.25, 1.5] from a
@@ -35,9 +35,9 @@ struct FStoredImage
 /// in the first pixels.
 std::vector<float> MakeValues(int Width, int Height, int Channels, bool bSpecials, unsigned Seed = 1);
 
-/// Writes Values (float, converted by OpenImageIO to Spec's types); fails the
+/// Writes Values (float, converted by OpenImageIO to Header's types); fails the
 /// test on an error.
-void WriteImage(const std::string& Path, const OIIO::ImageSpec& Spec, const std::vector<float>& Values);
+void WriteImage(const std::string& Path, const OIIO::ImageSpec& Header, const std::vector<float>& Values);
 
 FStoredImage ReadImage(const std::string& Path);
 
@@ -59,6 +59,6 @@ struct FChain
 /// in single precision, to nearest with ties to even, clamped, NaN 0.
 std::uint32_t ExpectedCode(float Value, std::uint32_t MaxCode);
 
-int FindChannel(const OIIO::ImageSpec& Spec, const char* Name);
+int FindChannel(const OIIO::ImageSpec& Header, const char* Name);
 
 }  // namespace VeskImageTest

@@ -53,12 +53,12 @@ void ExpectConverted(const FStoredImage& In, const FStoredImage& Out, const FCha
 		const float ExpectedValues[4] = {Expected.R, Expected.G, Expected.B, Expected.A};
 		for (int Slot = 0; Slot < 4; ++Slot)
 		{
-			const int Channel = FindChannel(Out.Spec, ColorNames[Slot]);
+			const int Channel = FindChannel(Out.Header, ColorNames[Slot]);
 			if (Channel < 0)
 			{
 				continue;
 			}
-			const TypeDesc Type = Out.Spec.channelformat(Channel);
+			const TypeDesc Type = Out.Header.channelformat(Channel);
 			const std::uint64_t Bits = Out.GetBits(Index, Channel);
 			bool bSame = false;
 			std::uint64_t Wanted = 0;
@@ -82,7 +82,7 @@ void ExpectConverted(const FStoredImage& In, const FStoredImage& Out, const FCha
 			else
 			{
 				const int StorageBits = static_cast<int>(Type.size() * 8);
-				const int CodeBits = Out.Spec.get_int_attribute("oiio:BitsPerSample", StorageBits);
+				const int CodeBits = Out.Header.get_int_attribute("oiio:BitsPerSample", StorageBits);
 				Wanted = ExpectedCode(ExpectedValues[Slot], (1u << CodeBits) - 1);
 				bSame = (Bits >> (StorageBits - CodeBits)) == Wanted;
 			}
@@ -195,23 +195,23 @@ TEST_P(ImageFormats, EveryPixelIsTheLibrarysResult)
 	FScratchFolder Folder;
 	constexpr int Width = 45;
 	constexpr int Height = 29;
-	ImageSpec Spec(Width, Height, Case.Channels, Case.InType);
+	ImageSpec Header(Width, Height, Case.Channels, Case.InType);
 	if (Case.TileSize > 0)
 	{
-		Spec.tile_width = Spec.tile_height = Case.TileSize;
+		Header.tile_width = Header.tile_height = Case.TileSize;
 	}
 	if (Case.Compression[0] != '\0')
 	{
-		Spec.attribute("compression", Case.Compression);
+		Header.attribute("compression", Case.Compression);
 	}
 	if (Case.BitsPerSample > 0)
 	{
-		Spec.attribute("oiio:BitsPerSample", Case.BitsPerSample);
+		Header.attribute("oiio:BitsPerSample", Case.BitsPerSample);
 	}
 	const bool bFloat = Case.InType == OIIO::TypeHalf || Case.InType == OIIO::TypeFloat;
-	WriteImage(Folder.PathOf(Case.InFile), Spec, MakeValues(Width, Height, Case.Channels, bFloat));
+	WriteImage(Folder.PathOf(Case.InFile), Header, MakeValues(Width, Height, Case.Channels, bFloat));
 	const FStoredImage In = ReadImage(Folder.PathOf(Case.InFile));
-	ASSERT_EQ(In.Spec.channelformat(0), Case.InType);
+	ASSERT_EQ(In.Header.channelformat(0), Case.InType);
 
 	std::vector<std::string> Arguments = {"image",        Folder.PathOf(Case.InFile),
 	                                      "--out",        Folder.PathOf(Case.OutFile),
@@ -229,9 +229,9 @@ TEST_P(ImageFormats, EveryPixelIsTheLibrarysResult)
 	EXPECT_EQ(Result.Err, "");  // no progress bar off a terminal
 
 	const FStoredImage Out = ReadImage(Folder.PathOf(Case.OutFile));
-	ASSERT_EQ(Out.Spec.nchannels, Case.Channels);
-	EXPECT_EQ(Out.Spec.channelformat(0), Case.OutType);
-	EXPECT_EQ(Out.Spec.tile_width, std::string(Case.OutFile) == "out.exr" ? Case.TileSize : 0);
+	ASSERT_EQ(Out.Header.nchannels, Case.Channels);
+	EXPECT_EQ(Out.Header.channelformat(0), Case.OutType);
+	EXPECT_EQ(Out.Header.tile_width, std::string(Case.OutFile) == "out.exr" ? Case.TileSize : 0);
 	const FChain Chain{Color::FColorSpaceTransform(Color::FColorSpace(Case.From), Color::FColorSpace(Case.To)),
 	                   Case.Decoding, Case.Encoding};
 	ExpectConverted(In, Out, Chain);
@@ -247,47 +247,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageFormats, testing::ValuesIn(FormatCases),
 TEST(ImageCommand, ExtraChannelsAndMetadataAreCopied)
 {
 	FScratchFolder Folder;
-	ImageSpec Spec(21, 13, 7, OIIO::TypeHalf);
-	Spec.channelnames = {"R", "G", "B", "A", "Z", "diffuse.R", "id"};
-	Spec.channelformats = {OIIO::TypeHalf,  OIIO::TypeHalf, OIIO::TypeHalf, OIIO::TypeHalf,
-	                       OIIO::TypeFloat, OIIO::TypeHalf, OIIO::TypeFloat};
-	Spec.alpha_channel = 3;
-	Spec.z_channel = 4;
-	Spec.x = 5;
-	Spec.y = -3;
-	Spec.full_x = 0;
-	Spec.full_y = 0;
-	Spec.full_width = 40;
-	Spec.full_height = 20;
-	Spec.attribute("compression", "piz");
-	Spec.attribute("studio:shot", "sq010_sh0040");
-	Spec.attribute("studio:take", 7);
-	Spec.attribute("studio:exposure", 1.25f);
+	ImageSpec Header(21, 13, 7, OIIO::TypeHalf);
+	Header.channelnames = {"R", "G", "B", "A", "Z", "diffuse.R", "id"};
+	Header.channelformats = {OIIO::TypeHalf,  OIIO::TypeHalf, OIIO::TypeHalf, OIIO::TypeHalf,
+	                         OIIO::TypeFloat, OIIO::TypeHalf, OIIO::TypeFloat};
+	Header.alpha_channel = 3;
+	Header.z_channel = 4;
+	Header.x = 5;
+	Header.y = -3;
+	Header.full_x = 0;
+	Header.full_y = 0;
+	Header.full_width = 40;
+	Header.full_height = 20;
+	Header.attribute("compression", "piz");
+	Header.attribute("studio:shot", "sq010_sh0040");
+	Header.attribute("studio:take", 7);
+	Header.attribute("studio:exposure", 1.25f);
 	std::vector<float> Values = MakeValues(21, 13, 7, true);
 	for (std::size_t Index = 6; Index < Values.size(); Index += 7)
 	{
 		Values[Index] = static_cast<float>(Index * 977 % 100000);  // object IDs
 	}
-	WriteImage(Folder.PathOf("in.exr"), Spec, Values);
+	WriteImage(Folder.PathOf("in.exr"), Header, Values);
 	const FStoredImage In = ReadImage(Folder.PathOf("in.exr"));
-	ASSERT_EQ(In.Spec.channelformat(FindChannel(In.Spec, "diffuse.R")), OIIO::TypeHalf);
+	ASSERT_EQ(In.Header.channelformat(FindChannel(In.Header, "diffuse.R")), OIIO::TypeHalf);
 
 	const auto Result = RunTool({"image", Folder.PathOf("in.exr"), "--out", Folder.PathOf("out.exr"), "--from",
 	                             "AcesAP0", "--to", "AcesAP1", "--format", "float", "--strip-rows", "4"});
 	ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 	const FStoredImage Out = ReadImage(Folder.PathOf("out.exr"));
-	ASSERT_EQ(Out.Spec.channelnames, In.Spec.channelnames);
+	ASSERT_EQ(Out.Header.channelnames, In.Header.channelnames);
 	const std::pair<const char*, TypeDesc> Expected[] = {
 	    {"R", OIIO::TypeFloat}, {"G", OIIO::TypeFloat},        {"B", OIIO::TypeFloat}, {"A", OIIO::TypeFloat},
 	    {"Z", OIIO::TypeFloat}, {"diffuse.R", OIIO::TypeHalf}, {"id", OIIO::TypeFloat}};
 	for (const auto& [Name, Type] : Expected)
 	{
-		EXPECT_EQ(Out.Spec.channelformat(FindChannel(Out.Spec, Name)), Type) << Name;
+		EXPECT_EQ(Out.Header.channelformat(FindChannel(Out.Header, Name)), Type) << Name;
 	}
 	for (const char* Name : {"Z", "diffuse.R", "id"})
 	{
-		const int InChannel = FindChannel(In.Spec, Name);
-		const int OutChannel = FindChannel(Out.Spec, Name);
+		const int InChannel = FindChannel(In.Header, Name);
+		const int OutChannel = FindChannel(Out.Header, Name);
 		for (std::size_t Index = 0; Index < In.GetPixelCount(); ++Index)
 		{
 			ASSERT_EQ(Out.GetBits(Index, OutChannel), In.GetBits(Index, InChannel)) << "pixel " << Index << " " << Name;
@@ -298,15 +298,15 @@ TEST(ImageCommand, ExtraChannelsAndMetadataAreCopied)
 	                                                   Color::FColorSpace(EColorSpace::AcesAP1)),
 	                       EEncoding::Linear, EEncoding::Linear});
 
-	EXPECT_EQ(Out.Spec.x, 5);
-	EXPECT_EQ(Out.Spec.y, -3);
-	EXPECT_EQ(Out.Spec.full_width, 40);
-	EXPECT_EQ(Out.Spec.full_height, 20);
-	EXPECT_EQ(Out.Spec.get_string_attribute("compression"), "piz");
-	EXPECT_EQ(Out.Spec.get_string_attribute("studio:shot"), "sq010_sh0040");
-	EXPECT_EQ(Out.Spec.get_int_attribute("studio:take"), 7);
-	EXPECT_EQ(Out.Spec.get_float_attribute("studio:exposure"), 1.25f);
-	const OIIO::ParamValue* Chromaticities = Out.Spec.find_attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8));
+	EXPECT_EQ(Out.Header.x, 5);
+	EXPECT_EQ(Out.Header.y, -3);
+	EXPECT_EQ(Out.Header.full_width, 40);
+	EXPECT_EQ(Out.Header.full_height, 20);
+	EXPECT_EQ(Out.Header.get_string_attribute("compression"), "piz");
+	EXPECT_EQ(Out.Header.get_string_attribute("studio:shot"), "sq010_sh0040");
+	EXPECT_EQ(Out.Header.get_int_attribute("studio:take"), 7);
+	EXPECT_EQ(Out.Header.get_float_attribute("studio:exposure"), 1.25f);
+	const OIIO::ParamValue* Chromaticities = Out.Header.find_attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8));
 	ASSERT_NE(Chromaticities, nullptr);
 	const auto Target = Color::FColorSpace::MakeChromaticities(EColorSpace::AcesAP1);
 	for (int Index = 0; Index < 8; ++Index)
@@ -318,9 +318,9 @@ TEST(ImageCommand, ExtraChannelsAndMetadataAreCopied)
 
 void WriteWithChromaticities(const std::string& Path, const float (&Values)[8])
 {
-	ImageSpec Spec(17, 11, 4, OIIO::TypeHalf);
-	Spec.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), Values);
-	WriteImage(Path, Spec, MakeValues(17, 11, 4, false, 3));
+	ImageSpec Header(17, 11, 4, OIIO::TypeHalf);
+	Header.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), Values);
+	WriteImage(Path, Header, MakeValues(17, 11, 4, false, 3));
 }
 
 // Without --from, the file's chromaticities name the source (a standard set
@@ -401,7 +401,7 @@ TEST(ImageCommand, IntegerOutputsRoundToNearestEvenAndClamp)
 		                             "--to", "SRGB", "--format", "uint8"});
 		ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
 		const FStoredImage Stored = ReadImage(Folder.PathOf(Out));
-		ASSERT_EQ(Stored.Spec.format, OIIO::TypeUInt8);
+		ASSERT_EQ(Stored.Header.format, OIIO::TypeUInt8);
 		for (int Index = 0; Index < Width; ++Index)
 		{
 			ASSERT_EQ(Stored.GetBits(Index, 0), ExpectedCode(Values[3 * Index], 255))
@@ -518,8 +518,8 @@ TEST(ImageCommand, SequencesGoToAFolderOrAPattern)
 	FScratchFolder Folder;
 	for (const char* Name : {"plate.0001.exr", "plate.0002.exr", "plate.0010.exr", "plate.1.exr", "plate.0003.tif"})
 	{
-		ImageSpec Spec(9, 7, 3, OIIO::TypeHalf);
-		WriteImage(Folder.PathOf(Name), Spec, MakeValues(9, 7, 3, false, static_cast<unsigned>(std::strlen(Name))));
+		ImageSpec Header(9, 7, 3, OIIO::TypeHalf);
+		WriteImage(Folder.PathOf(Name), Header, MakeValues(9, 7, 3, false, static_cast<unsigned>(std::strlen(Name))));
 	}
 	ASSERT_EQ(::mkdir(Folder.PathOf("out").c_str(), 0777), 0);
 	const std::vector<std::string> Chain = {"--from", "SRGB", "--to", "Rec2020", "--encode", "SRGB"};

@@ -62,13 +62,13 @@ std::string OneLine(std::string Text)
 	return Text.empty() ? std::string("unknown error") : Text;
 }
 
-std::string DescribeChannels(const ImageSpec& Spec)
+std::string DescribeChannels(const ImageSpec& Header)
 {
-	std::string Text = std::to_string(Spec.nchannels) + (Spec.nchannels == 1 ? " channel (" : " channels (");
-	for (int Channel = 0; Channel < Spec.nchannels; ++Channel)
+	std::string Text = std::to_string(Header.nchannels) + (Header.nchannels == 1 ? " channel (" : " channels (");
+	for (int Channel = 0; Channel < Header.nchannels; ++Channel)
 	{
 		Text += Channel == 0 ? "" : ", ";
-		Text += std::string(Spec.channel_name(Channel));
+		Text += std::string(Header.channel_name(Channel));
 	}
 	return Text + ")";
 }
@@ -78,12 +78,12 @@ bool IsNamed(const std::string& Name, const char* Short, const char* Long)
 	return OIIO::Strutil::iequals(Name, Short) || OIIO::Strutil::iequals(Name, Long);
 }
 
-FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Spec)
+FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Header)
 {
 	FColorChannels Channels;
-	for (int Channel = 0; Channel < Spec.nchannels; ++Channel)
+	for (int Channel = 0; Channel < Header.nchannels; ++Channel)
 	{
-		const std::string Name(Spec.channel_name(Channel));
+		const std::string Name(Header.channel_name(Channel));
 		int* Slot = IsNamed(Name, "R", "red")     ? &Channels.Red
 		            : IsNamed(Name, "G", "green") ? &Channels.Green
 		            : IsNamed(Name, "B", "blue")  ? &Channels.Blue
@@ -94,14 +94,14 @@ FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Spec)
 			*Slot = Channel;
 		}
 	}
-	if (Channels.Alpha < 0 && Spec.alpha_channel >= 0 && Spec.alpha_channel != Channels.Red &&
-	    Spec.alpha_channel != Channels.Green && Spec.alpha_channel != Channels.Blue)
+	if (Channels.Alpha < 0 && Header.alpha_channel >= 0 && Header.alpha_channel != Channels.Red &&
+	    Header.alpha_channel != Channels.Green && Header.alpha_channel != Channels.Blue)
 	{
-		Channels.Alpha = Spec.alpha_channel;
+		Channels.Alpha = Header.alpha_channel;
 	}
 	if (Channels.Red < 0 || Channels.Green < 0 || Channels.Blue < 0)
 	{
-		Fail(Path, DescribeChannels(Spec) + ": no R, G and B channels to convert");
+		Fail(Path, DescribeChannels(Header) + ": no R, G and B channels to convert");
 	}
 	return Channels;
 }
@@ -181,9 +181,9 @@ TypeDesc ChooseColorType(const std::string& OutPath, const std::string& FormatNa
 // blue, white xy as eight floats). A set within float rounding of a
 // standard gamut is taken as that gamut, so that Rec2020 written by any
 // program converts as Rec2020.
-std::optional<Color::FColorSpace> ReadChromaticities(const ImageSpec& Spec, std::string& Description)
+std::optional<Color::FColorSpace> ReadChromaticities(const ImageSpec& Header, std::string& Description)
 {
-	const OIIO::ParamValue* Attribute = Spec.find_attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8));
+	const OIIO::ParamValue* Attribute = Header.find_attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8));
 	if (Attribute == nullptr)
 	{
 		return std::nullopt;
@@ -217,16 +217,16 @@ std::optional<Color::FColorSpace> ReadChromaticities(const ImageSpec& Spec, std:
 // converts (several subimages or MIP levels, deep data, volumes).
 void CheckSingleImage(const std::string& Path, OIIO::ImageInput& Input)
 {
-	const ImageSpec& Spec = Input.spec();
-	if (Spec.deep)
+	const ImageSpec& Header = Input.spec();
+	if (Header.deep)
 	{
 		Fail(Path, "deep images are not supported");
 	}
-	if (Spec.depth > 1)
+	if (Header.depth > 1)
 	{
 		Fail(Path, "volume images are not supported");
 	}
-	if (Spec.width <= 0 || Spec.height <= 0 || Spec.nchannels <= 0)
+	if (Header.width <= 0 || Header.height <= 0 || Header.nchannels <= 0)
 	{
 		Fail(Path, "the image has no pixels");
 	}
@@ -255,13 +255,13 @@ void CheckSingleImage(const std::string& Path, OIIO::ImageInput& Input)
 // zero: given the edge only, some writers (TIFF) pad such tiles with
 // whatever their buffer held, and the file would not be the same bytes from
 // one run to the next.
-bool WriteTiles(OIIO::ImageOutput& Output, const ImageSpec& Spec, int Y, int Rows, const std::byte* Pixels)
+bool WriteTiles(OIIO::ImageOutput& Output, const ImageSpec& Header, int Y, int Rows, const std::byte* Pixels)
 {
-	const std::size_t PixelBytes = Spec.pixel_bytes(true);
-	const OIIO::stride_t RowStride = static_cast<OIIO::stride_t>(PixelBytes) * Spec.width;
-	const int TileWidth = Spec.tile_width;
-	const int TileHeight = Spec.tile_height;
-	const int InsideWidth = Spec.width / TileWidth * TileWidth;
+	const std::size_t PixelBytes = Header.pixel_bytes(true);
+	const OIIO::stride_t RowStride = static_cast<OIIO::stride_t>(PixelBytes) * Header.width;
+	const int TileWidth = Header.tile_width;
+	const int TileHeight = Header.tile_height;
+	const int InsideWidth = Header.width / TileWidth * TileWidth;
 	std::vector<std::byte> Tile;
 	for (int TileY = 0; TileY < Rows; TileY += TileHeight)
 	{
@@ -269,14 +269,14 @@ bool WriteTiles(OIIO::ImageOutput& Output, const ImageSpec& Spec, int Y, int Row
 		const std::byte* const RowPixels = Pixels + TileY * RowStride;
 		const bool bWholeRow = Height == TileHeight;
 		if (bWholeRow && InsideWidth > 0 &&
-		    !Output.write_tiles(Spec.x, Spec.x + InsideWidth, Y + TileY, Y + TileY + Height, Spec.z, Spec.z + 1,
+		    !Output.write_tiles(Header.x, Header.x + InsideWidth, Y + TileY, Y + TileY + Height, Header.z, Header.z + 1,
 		                        OIIO::TypeUnknown, RowPixels, static_cast<OIIO::stride_t>(PixelBytes), RowStride))
 		{
 			return false;
 		}
-		for (int TileX = bWholeRow ? InsideWidth : 0; TileX < Spec.width; TileX += TileWidth)
+		for (int TileX = bWholeRow ? InsideWidth : 0; TileX < Header.width; TileX += TileWidth)
 		{
-			const int Width = std::min(TileWidth, Spec.width - TileX);
+			const int Width = std::min(TileWidth, Header.width - TileX);
 			Tile.assign(static_cast<std::size_t>(TileWidth) * static_cast<std::size_t>(TileHeight) * PixelBytes,
 			            std::byte{0});
 			for (int Row = 0; Row < Height; ++Row)
@@ -285,7 +285,7 @@ bool WriteTiles(OIIO::ImageOutput& Output, const ImageSpec& Spec, int Y, int Row
 				            RowPixels + Row * RowStride + static_cast<std::size_t>(TileX) * PixelBytes,
 				            static_cast<std::size_t>(Width) * PixelBytes);
 			}
-			if (!Output.write_tile(Spec.x + TileX, Y + TileY, Spec.z, OIIO::TypeUnknown, Tile.data()))
+			if (!Output.write_tile(Header.x + TileX, Y + TileY, Header.z, OIIO::TypeUnknown, Tile.data()))
 			{
 				return false;
 			}
@@ -323,7 +323,7 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	}
 	// Colors as stored: a file of unassociated alpha (PNG, some TIFF) is not
 	// multiplied by alpha on reading, and the output takes them unchanged
-	// (the reader marks the spec with oiio:UnassociatedAlpha, which is copied).
+	// (the reader marks the header with oiio:UnassociatedAlpha, which is copied).
 	ImageSpec Config;
 	Config.attribute("oiio:UnassociatedAlpha", 1);
 	std::unique_ptr<OIIO::ImageInput> Input = OIIO::ImageInput::open(InPath, &Config);
@@ -332,20 +332,20 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 		Fail(InPath, "cannot read: " + OneLine(OIIO::geterror()));
 	}
 	CheckSingleImage(InPath, *Input);
-	const ImageSpec InSpec = Input->spec();
-	const FColorChannels Channels = FindColorChannels(InPath, InSpec);
-	const TypeDesc InColorType = InSpec.channelformat(Channels.Red);
+	const ImageSpec InHeader = Input->spec();
+	const FColorChannels Channels = FindColorChannels(InPath, InHeader);
+	const TypeDesc InColorType = InHeader.channelformat(Channels.Red);
 	for (const int Channel : {Channels.Red, Channels.Green, Channels.Blue, Channels.Alpha})
 	{
 		if (Channel < 0)
 		{
 			continue;
 		}
-		const TypeDesc Type = InSpec.channelformat(Channel);
+		const TypeDesc Type = InHeader.channelformat(Channel);
 		if (!IsFloatType(Type) && !IsCodeType(Type))
 		{
 			Fail(InPath, std::string("unsupported pixel type ") + Type.c_str() + " in channel " +
-			                 std::string(InSpec.channel_name(Channel)) +
+			                 std::string(InHeader.channel_name(Channel)) +
 			                 " (expected uint8, uint16, half, float or double)");
 		}
 		if (Channel != Channels.Alpha && Type != InColorType)
@@ -362,7 +362,7 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	else
 	{
 		std::string Description;
-		if (const std::optional<Color::FColorSpace> FromFile = ReadChromaticities(InSpec, Description))
+		if (const std::optional<Color::FColorSpace> FromFile = ReadChromaticities(InHeader, Description))
 		{
 			Source = *FromFile;
 			Progress.Note(InPath + ": source color space " + Description + ", from its chromaticities attribute");
@@ -381,32 +381,32 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 
 	// The output: the input's description and metadata, the color
 	// channels in their new type, the target's chromaticities.
-	ImageSpec OutSpec = InSpec;
+	ImageSpec OutHeader = InHeader;
 	const TypeDesc OutColorType = ChooseColorType(OutPath, FormatName, InColorType, Settings.PixelType);
 	const bool bSameCodes = OutColorType == InColorType && FormatName == Input->format_name();
 	if (!bSameCodes)
 	{
-		OutSpec.erase_attribute("oiio:BitsPerSample");
+		OutHeader.erase_attribute("oiio:BitsPerSample");
 	}
 	std::vector<TypeDesc> OutTypes;
-	for (int Channel = 0; Channel < InSpec.nchannels; ++Channel)
+	for (int Channel = 0; Channel < InHeader.nchannels; ++Channel)
 	{
 		const bool bColor = Channel == Channels.Red || Channel == Channels.Green || Channel == Channels.Blue ||
 		                    Channel == Channels.Alpha;
-		OutTypes.push_back(bColor ? OutColorType : InSpec.channelformat(Channel));
+		OutTypes.push_back(bColor ? OutColorType : InHeader.channelformat(Channel));
 	}
 	const bool bOneType =
 	    std::all_of(OutTypes.begin(), OutTypes.end(), [&](TypeDesc Type) { return Type == OutColorType; });
-	OutSpec.format = OutColorType;
-	OutSpec.channelformats.clear();
+	OutHeader.format = OutColorType;
+	OutHeader.channelformats.clear();
 	if (!bOneType && Output->supports("channelformats"))
 	{
-		OutSpec.channelformats = OutTypes;
+		OutHeader.channelformats = OutTypes;
 	}
-	const bool bTiled = InSpec.tile_width > 0 && Output->supports("tiles");
+	const bool bTiled = InHeader.tile_width > 0 && Output->supports("tiles");
 	if (!bTiled)
 	{
-		OutSpec.tile_width = OutSpec.tile_height = OutSpec.tile_depth = 0;
+		OutHeader.tile_width = OutHeader.tile_height = OutHeader.tile_depth = 0;
 	}
 	const Color::FColorSpaceChromaticities& Target = Settings.Target.GetChromaticities();
 	float TargetChromaticities[8];
@@ -415,47 +415,47 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 		TargetChromaticities[2 * Index] = static_cast<float>(Target[Index].X);
 		TargetChromaticities[2 * Index + 1] = static_cast<float>(Target[Index].Y);
 	}
-	OutSpec.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), TargetChromaticities);
+	OutHeader.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), TargetChromaticities);
 
-	const FPixelConverter Converter(InSpec, OutSpec, Channels,
+	const FPixelConverter Converter(InHeader, OutHeader, Channels,
 	                                Color::FColorSpaceTransform(Source, Settings.Target, Settings.Adaptation),
 	                                Settings.Decoding, Settings.Encoding, Settings.Levels);
 
 	// Strips of whole rows (of whole tile rows for tiled files).
-	const bool bTiledInput = InSpec.tile_width > 0;
-	const int RowStep = bTiledInput ? std::max(1, InSpec.tile_height) : 1;
-	const std::size_t RowBytes = Converter.GetInPixelBytes() * static_cast<std::size_t>(InSpec.width);
+	const bool bTiledInput = InHeader.tile_width > 0;
+	const int RowStep = bTiledInput ? std::max(1, InHeader.tile_height) : 1;
+	const std::size_t RowBytes = Converter.GetInPixelBytes() * static_cast<std::size_t>(InHeader.width);
 	const int BudgetRows = static_cast<int>(std::min<std::size_t>(StripBytes / std::max<std::size_t>(RowBytes, 1),
-	                                                              static_cast<std::size_t>(InSpec.height)));
+	                                                              static_cast<std::size_t>(InHeader.height)));
 	const int AskedRows = Settings.StripRows > 0 ? Settings.StripRows : BudgetRows;
-	const int StripRows = std::max(RowStep, (std::min(AskedRows, InSpec.height) + RowStep - 1) / RowStep * RowStep);
-	const std::size_t StripPixels = static_cast<std::size_t>(StripRows) * static_cast<std::size_t>(InSpec.width);
+	const int StripRows = std::max(RowStep, (std::min(AskedRows, InHeader.height) + RowStep - 1) / RowStep * RowStep);
+	const std::size_t StripPixels = static_cast<std::size_t>(StripRows) * static_cast<std::size_t>(InHeader.width);
 	std::vector<std::byte> InStrips[2] = {std::vector<std::byte>(StripPixels * Converter.GetInPixelBytes()),
 	                                      std::vector<std::byte>(StripPixels * Converter.GetInPixelBytes())};
 	std::vector<std::byte> OutStrips[2] = {std::vector<std::byte>(StripPixels * Converter.GetOutPixelBytes()),
 	                                       std::vector<std::byte>(StripPixels * Converter.GetOutPixelBytes())};
 
-	if (!Output->open(File.GetTemporaryPath(), OutSpec))
+	if (!Output->open(File.GetTemporaryPath(), OutHeader))
 	{
 		Fail(OutPath, "cannot write: " + OneLine(Output->geterror()));
 	}
-	Progress.BeginFile(static_cast<std::uint64_t>(InSpec.width) * static_cast<std::uint64_t>(InSpec.height));
-	const int X = InSpec.x;
-	const int Z = InSpec.z;
-	const int StripCount = (InSpec.height + StripRows - 1) / StripRows;
-	auto GetRows = [&](int Strip) { return std::min(StripRows, InSpec.height - Strip * StripRows); };
+	Progress.BeginFile(static_cast<std::uint64_t>(InHeader.width) * static_cast<std::uint64_t>(InHeader.height));
+	const int X = InHeader.x;
+	const int Z = InHeader.z;
+	const int StripCount = (InHeader.height + StripRows - 1) / StripRows;
+	auto GetRows = [&](int Strip) { return std::min(StripRows, InHeader.height - Strip * StripRows); };
 
 	// Three stages overlap: strip k + 1 is read and strip k - 1 written
 	// while strip k is converted, each strip in one of two buffers per side.
 	// A reader and a writer are only ever used by one thread at a time.
 	auto Read = [&](int Strip, std::byte* Pixels)
 	{
-		const int Y = InSpec.y + Strip * StripRows;
+		const int Y = InHeader.y + Strip * StripRows;
 		const int Rows = GetRows(Strip);
 		const bool bRead =
-		    bTiledInput ? Input->read_tiles(0, 0, X, X + InSpec.width, Y, Y + Rows, Z, Z + 1, 0, InSpec.nchannels,
+		    bTiledInput ? Input->read_tiles(0, 0, X, X + InHeader.width, Y, Y + Rows, Z, Z + 1, 0, InHeader.nchannels,
 		                                    OIIO::TypeUnknown, Pixels)
-		                : Input->read_scanlines(0, 0, Y, Y + Rows, Z, 0, InSpec.nchannels, OIIO::TypeUnknown, Pixels);
+		                : Input->read_scanlines(0, 0, Y, Y + Rows, Z, 0, InHeader.nchannels, OIIO::TypeUnknown, Pixels);
 		if (!bRead)
 		{
 			Fail(InPath, "cannot read the pixels: " + OneLine(Input->geterror()));
@@ -463,9 +463,9 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	};
 	auto Write = [&](int Strip, const std::byte* Pixels)
 	{
-		const int Y = InSpec.y + Strip * StripRows;
+		const int Y = InHeader.y + Strip * StripRows;
 		const int Rows = GetRows(Strip);
-		const bool bWritten = bTiled ? WriteTiles(*Output, OutSpec, Y, Rows, Pixels)
+		const bool bWritten = bTiled ? WriteTiles(*Output, OutHeader, Y, Rows, Pixels)
 		                             : Output->write_scanlines(Y, Y + Rows, Z, OIIO::TypeUnknown, Pixels);
 		if (!bWritten)
 		{
@@ -486,7 +486,7 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 			{
 				Reading = std::async(std::launch::async, Read, Strip + 1, InStrips[(Strip + 1) % 2].data());
 			}
-			const std::int64_t Pixels = static_cast<std::int64_t>(GetRows(Strip)) * InSpec.width;
+			const std::int64_t Pixels = static_cast<std::int64_t>(GetRows(Strip)) * InHeader.width;
 			Workers.Run(Pixels, TaskPixels,
 			            [&](std::int64_t Begin, std::int64_t End)
 			            {
@@ -496,13 +496,13 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 			if (Writing.valid())
 			{
 				Writing.get();
-				Progress.AddPixels(static_cast<std::uint64_t>(StripRows) * static_cast<std::uint64_t>(InSpec.width));
+				Progress.AddPixels(static_cast<std::uint64_t>(StripRows) * static_cast<std::uint64_t>(InHeader.width));
 			}
 			Writing = std::async(std::launch::async, Write, Strip, OutPixels);
 		}
 		Writing.get();
 		Progress.AddPixels(static_cast<std::uint64_t>(GetRows(StripCount - 1)) *
-		                   static_cast<std::uint64_t>(InSpec.width));
+		                   static_cast<std::uint64_t>(InHeader.width));
 	}
 	if (!Output->close())
 	{

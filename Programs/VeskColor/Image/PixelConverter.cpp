@@ -14,24 +14,24 @@ using OIIO::TypeDesc;
 namespace
 {
 
-FCodeWidth GetCodeWidth(const ImageSpec& Spec, TypeDesc Type)
+FCodeWidth GetCodeWidth(const ImageSpec& Header, TypeDesc Type)
 {
 	FCodeWidth Width;
 	Width.StorageBits = static_cast<int>(Type.size() * 8);
-	const int Bits = Spec.get_int_attribute("oiio:BitsPerSample", Width.StorageBits);
+	const int Bits = Header.get_int_attribute("oiio:BitsPerSample", Width.StorageBits);
 	Width.CodeBits = Bits >= 1 && Bits <= Width.StorageBits ? Bits : Width.StorageBits;
 	return Width;
 }
 
 // Where each channel starts in a native pixel, and the pixel's size.
-std::vector<std::size_t> GetChannelOffsets(const ImageSpec& Spec)
+std::vector<std::size_t> GetChannelOffsets(const ImageSpec& Header)
 {
 	std::vector<std::size_t> Offsets;
 	std::size_t Offset = 0;
-	for (int Channel = 0; Channel < Spec.nchannels; ++Channel)
+	for (int Channel = 0; Channel < Header.nchannels; ++Channel)
 	{
 		Offsets.push_back(Offset);
-		Offset += Spec.channelformat(Channel).size();
+		Offset += Header.channelformat(Channel).size();
 	}
 	Offsets.push_back(Offset);
 	return Offsets;
@@ -68,30 +68,30 @@ bool IsFloatType(TypeDesc Type)
 
 bool IsCodeType(TypeDesc Type) { return Type == OIIO::TypeUInt8 || Type == OIIO::TypeUInt16; }
 
-FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSpec, const FColorChannels& Channels,
+FPixelConverter::FPixelConverter(const ImageSpec& InHeader, const ImageSpec& OutHeader, const FColorChannels& Channels,
                                  const Color::FColorSpaceTransform& InTransform, Color::EEncoding InDecoding,
                                  Color::EEncoding InEncoding, const FScaleAndClamp& InLevels)
     : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), Levels(InLevels),
       bLevels(InLevels.GetScale() != 1.0f || InLevels.GetNits() != 1.0f || InLevels.GetPolicy() != EClampPolicy::None),
-      Conversion(IsFloatType(InSpec.channelformat(Channels.Red)) ? InDecoding : Color::EEncoding::Linear, InTransform,
+      Conversion(IsFloatType(InHeader.channelformat(Channels.Red)) ? InDecoding : Color::EEncoding::Linear, InTransform,
                  InEncoding),
-      InPixelBytes(InSpec.pixel_bytes(true)), OutPixelBytes(OutSpec.pixel_bytes(true)),
+      InPixelBytes(InHeader.pixel_bytes(true)), OutPixelBytes(OutHeader.pixel_bytes(true)),
       ColorCount(Channels.Alpha >= 0 ? 4 : 3)
 {
-	const std::vector<std::size_t> InOffsets = GetChannelOffsets(InSpec);
-	const std::vector<std::size_t> OutOffsets = GetChannelOffsets(OutSpec);
+	const std::vector<std::size_t> InOffsets = GetChannelOffsets(InHeader);
+	const std::vector<std::size_t> OutOffsets = GetChannelOffsets(OutHeader);
 	const int Color[4] = {Channels.Red, Channels.Green, Channels.Blue, Channels.Alpha};
 	for (int Index = 0; Index < ColorCount; ++Index)
 	{
-		In[Index] = {InOffsets[Color[Index]], InSpec.channelformat(Color[Index])};
-		Out[Index] = {OutOffsets[Color[Index]], OutSpec.channelformat(Color[Index])};
+		In[Index] = {InOffsets[Color[Index]], InHeader.channelformat(Color[Index])};
+		Out[Index] = {OutOffsets[Color[Index]], OutHeader.channelformat(Color[Index])};
 	}
-	for (int Channel = 0; Channel < InSpec.nchannels; ++Channel)
+	for (int Channel = 0; Channel < InHeader.nchannels; ++Channel)
 	{
 		if (std::find(Color, Color + ColorCount, Channel) == Color + ColorCount)
 		{
-			ExtraIn.push_back({InOffsets[Channel], InSpec.channelformat(Channel)});
-			ExtraOut.push_back({OutOffsets[Channel], OutSpec.channelformat(Channel)});
+			ExtraIn.push_back({InOffsets[Channel], InHeader.channelformat(Channel)});
+			ExtraOut.push_back({OutOffsets[Channel], OutHeader.channelformat(Channel)});
 		}
 	}
 	bInContiguous = IsContiguous(Color, In);
@@ -103,7 +103,7 @@ FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSp
 	{
 		if (IsCodeType(In[Index].Type))
 		{
-			const FCodeWidth Width = GetCodeWidth(InSpec, In[Index].Type);
+			const FCodeWidth Width = GetCodeWidth(InHeader, In[Index].Type);
 			// G and B share R's table (R, G and B have one type).
 			Tables[Index] = Index == 1 || Index == 2
 			                    ? Tables[0]
@@ -112,7 +112,7 @@ FPixelConverter::FPixelConverter(const ImageSpec& InSpec, const ImageSpec& OutSp
 		}
 		if (IsCodeType(Out[Index].Type))
 		{
-			OutWidths[Index] = GetCodeWidth(OutSpec, Out[Index].Type);
+			OutWidths[Index] = GetCodeWidth(OutHeader, Out[Index].Type);
 		}
 	}
 	bDecodeFloats = IsFloatType(In[0].Type);

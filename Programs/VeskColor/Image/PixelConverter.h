@@ -44,7 +44,7 @@ public:
 	/// R, G and B of integer inputs decode through tables built here (the
 	/// top oiio:BitsPerSample bits of each value are the code); integer
 	/// outputs are encoded as EncodeCode documents.
-	FPixelConverter(const OIIO::ImageSpec& InSpec, const OIIO::ImageSpec& OutSpec, const FColorChannels& Channels,
+	FPixelConverter(const OIIO::ImageSpec& InHeader, const OIIO::ImageSpec& OutHeader, const FColorChannels& Channels,
 	                const Vesk::Color::FColorSpaceTransform& InTransform, Vesk::Color::EEncoding InDecoding,
 	                Vesk::Color::EEncoding InEncoding, const FScaleAndClamp& InLevels);
 
