@@ -3,25 +3,8 @@
 #include "TransferSpanKernels.h"
 
 #if VESK_COLOR_X86_KERNELS
-// GCC notes that vectors wider than the baseline change the calling
-// convention (every function taking one here is inlined or local), and GCC 12
-// warns inside its own AVX-512 gather intrinsics, which pass a deliberately
-// undefined register as the unused merge source.
-#	if defined(__GNUC__) && !defined(__clang__)
-#		pragma GCC diagnostic push
-#		pragma GCC diagnostic ignored "-Wpsabi"
-#		pragma GCC diagnostic ignored "-Wuninitialized"
-#		pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#	endif
 #	define VESK_LANES_TARGET __attribute__((target("avx512f,avx512vl")))
-#	include "TransferCurveLanes.h"
-
-namespace Vesk::Color::Private
-{
-constinit const FTransferSpanTable TransferSpanTableAVX512 = CurveLanes::MakeSpanTable<16>();
-}  // namespace Vesk::Color::Private
-
-#	if defined(__GNUC__) && !defined(__clang__)
-#		pragma GCC diagnostic pop
-#	endif
+#	define VESK_LANES_WIDTH 16
+#	define VESK_LANES_TABLE TransferSpanTableAVX512
+#	include "TransferSpanKernelBody.h"
 #endif
