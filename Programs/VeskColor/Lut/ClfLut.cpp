@@ -3,31 +3,10 @@
 
 #include "Lut/LutFormat.h"
 #include "Support/NumberText.h"
+#include "Support/XmlText.h"
 
 namespace Vesk::ColorTool
 {
-
-namespace
-{
-
-std::string EscapeXml(const std::string& Text)
-{
-	std::string Out;
-	for (const char Character : Text)
-	{
-		switch (Character)
-		{
-		case '&': Out += "&amp;"; break;
-		case '<': Out += "&lt;"; break;
-		case '>': Out += "&gt;"; break;
-		case '"': Out += "&quot;"; break;
-		default: Out += Character;
-		}
-	}
-	return Out;
-}
-
-}  // namespace
 
 std::string WriteClfProcessList(const FLutText& Text, const std::string& Nodes)
 {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Support/XmlText.h"
+
 namespace Vesk::ColorTool
 {
 
@@ -23,23 +25,6 @@ std::string Pixel(double Value)
 	char Text[32];
 	std::snprintf(Text, sizeof(Text), "%.2f", Value);
 	return Text;
-}
-
-std::string EscapeXml(const std::string& Text)
-{
-	std::string Escaped;
-	for (const char Character : Text)
-	{
-		switch (Character)
-		{
-		case '&': Escaped += "&amp;"; break;
-		case '<': Escaped += "&lt;"; break;
-		case '>': Escaped += "&gt;"; break;
-		case '"': Escaped += "&quot;"; break;
-		default: Escaped += Character; break;
-		}
-	}
-	return Escaped;
 }
 
 std::string StrokeAttributes(const FStroke& Stroke)
