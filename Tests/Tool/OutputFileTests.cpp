@@ -4,6 +4,7 @@
 // root too (as CI runs), where the permission checks of the system do not
 // stop a write and the tool's own checks must.
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,7 +155,18 @@ TEST(ToolOutput, AReadOnlyFileIsRefusedUnlessTheSystemLetsTheUserWriteIt)
 		{
 			GTEST_SKIP() << "setpriv not found (Debian package util-linux): the run as a user is left out";
 		}
-		std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", VESK_COLOR_TOOL};
+		// The build tree may sit in a folder only root can enter (a clone in a
+		// mktemp folder): the user runs a copy of the tool and its libraries,
+		// which find each other the same way there (bin/ beside lib/).
+		FScratchFolder Install;
+		::chmod(Install.GetPath().c_str(), 0755);
+		const std::filesystem::path Tool(VESK_COLOR_TOOL);
+		std::filesystem::create_directory(Install.PathOf("bin"));
+		std::filesystem::copy(Tool, Install.PathOf("bin") + "/" + Tool.filename().string());
+		std::filesystem::copy(Tool.parent_path().parent_path() / "lib", Install.PathOf("lib"),
+		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+		std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+		                                      Install.PathOf("bin") + "/" + Tool.filename().string()};
 		for (const std::string& Argument : LutTo(ReadOnly))
 		{
 			Arguments.push_back(Argument);
