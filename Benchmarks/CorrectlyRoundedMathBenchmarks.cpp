@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CorrectlyRoundedMath.h"
+#include "CorrectlyRounded/CorrectlyRoundedMath.h"
 #include "CurveCopies.h"
 
 VESK_DECLARE_CURVE_COPY(VeskCrCurves)

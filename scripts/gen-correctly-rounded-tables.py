@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes Runtime/ColorManagement/Private/CorrectlyRoundedMathTables.h.
+"""Writes Runtime/ColorManagement/Private/CorrectlyRounded/CorrectlyRoundedMathTables.h.
 
 Every entry is computed in 60-digit decimal arithmetic (the standard library's
 decimal module, whose ln and exp are correctly rounded at that precision) and
@@ -245,7 +245,7 @@ w("};")
 w("")
 w("}  // namespace Vesk::Color::Private::CrTables")
 
-path = "Runtime/ColorManagement/Private/CorrectlyRoundedMathTables.h"
+path = "Runtime/ColorManagement/Private/CorrectlyRounded/CorrectlyRoundedMathTables.h"
 with open(path, "w") as fh:
     fh.write("\n".join(out) + "\n")
 subprocess.run(["clang-format", "-i", path], check=True)  # the tree's format check covers it

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MatrixInverse.h"
+#include "ColorSpaces/MatrixInverse.h"
 #include "TestSupport.h"
 
 using Vesk::Color::Private::InverseWithIdentityFallback;

@@ -16,8 +16,8 @@
 
 #include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
+#include "Kernels/StreamingStores.h"
 #include "SimdPath.h"
-#include "StreamingStores.h"
 #include "TestSupport.h"
 
 using namespace Vesk;

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CorrectlyRoundedMath.h"
+#include "CorrectlyRounded/CorrectlyRoundedMath.h"
 #include "MpfrReference.h"
 
 using Vesk::Color::Private::CrLogf;

@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-#include "TransferCurves.h"
+#include "Curves/TransferCurves.h"
 
 using namespace Vesk::Color;
 

@@ -30,10 +30,10 @@
 #include <thread>
 #include <vector>
 
-#include "CorrectlyRoundedMath.h"
+#include "CorrectlyRounded/CorrectlyRoundedMath.h"
 #include "CurveCopies.h"
+#include "Curves/TransferCurves.h"
 #include "MpfrReference.h"
-#include "TransferCurves.h"
 
 // The copy of the curves built on the C library's powf/logf
 // (vesk_add_curve_copy compiles TransferCurves.cpp into this namespace).

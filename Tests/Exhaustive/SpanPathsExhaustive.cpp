@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "Curves/TransferCurves.h"
+#include "Kernels/TransferSpanKernels.h"
 #include "SimdPath.h"
-#include "TransferCurves.h"
-#include "TransferSpanKernels.h"
 
 using Vesk::FLinearColor;
 using namespace Vesk::Color;

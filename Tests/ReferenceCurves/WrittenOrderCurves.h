@@ -9,7 +9,7 @@
 
 #include <math.h>
 
-#include "TransferCurveMath.h"
+#include "Curves/TransferCurveMath.h"
 
 namespace WrittenOrder
 {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
+#include "Shader/ShaderCurves.h"
 #include "ShaderCases.h"
-#include "ShaderCurves.h"
 #include "ShaderSource.h"
 #include "ShaderText.h"
 #include "TestSupport.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ColorSpaceTransform.h"
+#include "Curves/TransferCurveConstants.h"
 #include "GpuCompute.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
 #include "TestSupport.h"
-#include "TransferCurveConstants.h"
 #include "TransferFunctions.h"
 
 namespace

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ColorSpaces/WhitePoint.h"
 #include "TestSupport.h"
-#include "WhitePoint.h"
 
 using Vesk::Color::Private::CalcWhitePoint;
 using Vesk::Color::Private::WhitePointsEqual;

@@ -1,0 +1,157 @@
+// Conversion: the whole decode-scale-transform-scale-clamp-encode chain as one value, single color and span.
+//
+// The one-call conversion: the curve loops of TransferCurves and the matrix
+// kernel of the path in effect, run block by block over the colors.
+#include "ColorConversion.h"
+
+#include <cstddef>
+#include <type_traits>
+
+#include "Curves/InvalidEncoding.h"
+#include "Curves/TransferCurves.h"
+#include "Kernels/MatrixKernels.h"
+#include "Kernels/RowVector.h"
+#include "Kernels/SpanArguments.h"
+#include "Kernels/StreamingStores.h"
+#include "Kernels/TransferSpanCurves.h"
+#include "Kernels/TransferSpanKernels.h"
+
+namespace Vesk::Color
+{
+
+static_assert(std::is_trivially_copyable_v<FColorConversion>, "a conversion is a plain value");
+
+namespace
+{
+// 512 colors are 8 KiB: the block, the input it was read from and the
+// kernel's ring together stay well inside a 32 KiB first-level data cache,
+// and the per-block calls are a few nanoseconds against microseconds of work.
+constexpr std::size_t BlockColors = 512;
+
+bool IsValid(EEncoding Encoding) { return static_cast<uint8>(Encoding) < static_cast<unsigned>(EEncoding::Max); }
+
+// The curve of one side of Encoding, or null when the step leaves the value
+// as it is: the identity (None, Linear), or an invalid encoding after its
+// report, which then passes values unchanged as the exported forms do.
+Private::FTransferCurve SelectCurve(EEncoding Encoding, Private::FTransferCurve Private::FTransferCurvePair::*Side,
+                                    void* ProgramCounter)
+{
+	if (!IsValid(Encoding))
+	{
+		Private::ReportInvalidEncoding(static_cast<uint8>(Encoding), ProgramCounter);
+		return nullptr;
+	}
+	const Private::FTransferCurve Curve = Private::TransferCurveTable[static_cast<uint8>(Encoding)].*Side;
+	return Curve == &Private::IdentityCurve ? nullptr : Curve;
+}
+
+// The span loop of one side of Encoding, or null as for SelectCurve. The
+// identity loop would only move bits the next step moves anyway.
+Private::FColorSpanCurve SelectLoop(EEncoding Encoding, Private::FTransferCurve Private::FTransferCurvePair::*Side,
+                                    Private::FColorSpanCurve Private::FTransferSpanCurves::*Loop, void* ProgramCounter)
+{
+	if (SelectCurve(Encoding, Side, ProgramCounter) == nullptr)
+	{
+		return nullptr;
+	}
+	return Private::GetTransferSpanTable()[static_cast<uint8>(Encoding)].*Loop;
+}
+
+FLinearColor ApplyCurve(Private::FTransferCurve Curve, const FLinearColor& Color)
+{
+	if (Curve == nullptr)
+	{
+		return Color;
+	}
+	return FLinearColor(Curve(Color.R), Curve(Color.G), Curve(Color.B), Color.A);
+}
+}  // namespace
+
+FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FColorSpace& Source, const FColorSpace& Target,
+                                   EChromaticAdaptationMethod Method, EEncoding InEncodeEncoding)
+    : Transform(Source, Target, Method), DecodeEncoding(InDecodeEncoding), EncodeEncoding(InEncodeEncoding)
+{
+}
+
+FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FColorSpaceTransform& InTransform,
+                                   EEncoding InEncodeEncoding)
+    : Transform(InTransform), DecodeEncoding(InDecodeEncoding), EncodeEncoding(InEncodeEncoding)
+{
+}
+
+FLinearColor FColorConversion::Apply(const FLinearColor& Color) const
+{
+	void* const ProgramCounter = VESK_RETURN_ADDRESS();
+	const Private::FTransferCurve Decode =
+	    SelectCurve(DecodeEncoding, &Private::FTransferCurvePair::Decode, ProgramCounter);
+	const Private::FTransferCurve Encode =
+	    SelectCurve(EncodeEncoding, &Private::FTransferCurvePair::Encode, ProgramCounter);
+	return ApplyCurve(Encode, Private::MultiplyRowColor(Transform.GetMatrix().M, ApplyCurve(Decode, Color)));
+}
+
+void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const
+{
+	void* const ProgramCounter = VESK_RETURN_ADDRESS();
+	if (In.size() != Out.size())
+	{
+		Private::ReportSpanLengthMismatch(__FILE__, __LINE__, ProgramCounter);
+		return;
+	}
+	// Selected before the empty test, so an empty call reports an invalid
+	// encoding as the span Decode and Encode do.
+	const Private::FColorSpanCurve Decode = SelectLoop(DecodeEncoding, &Private::FTransferCurvePair::Decode,
+	                                                   &Private::FTransferSpanCurves::DecodeColors, ProgramCounter);
+	const Private::FColorSpanCurve Encode = SelectLoop(EncodeEncoding, &Private::FTransferCurvePair::Encode,
+	                                                   &Private::FTransferSpanCurves::EncodeColors, ProgramCounter);
+	if (In.empty())
+	{
+		return;
+	}
+
+	// The path is read once, so a concurrent SetSimdPath changes the kernel
+	// of later calls only (the bits are the same either way).
+	const Private::FMatrixKernels& Kernels = Private::GetMatrixKernels();
+	const Private::FMatrixElements& M = Transform.GetMatrix().M;
+	const FLinearColor* Source = In.data();
+	FLinearColor* Target = Out.data();
+	// Far beyond the last-level cache, each block is finished in a scratch
+	// block and streamed to Out (by the kernel itself when no encoding
+	// follows it), so Out is never read into the cache.
+	const bool bStream = Private::ShouldStream(Source, Target, In.size());
+	alignas(64) std::byte ScratchBytes[BlockColors * sizeof(FLinearColor)];
+	FLinearColor* const Scratch = reinterpret_cast<FLinearColor*>(ScratchBytes);
+	for (std::size_t Done = 0; Done < In.size(); Done += BlockColors)
+	{
+		const std::size_t Count = In.size() - Done < BlockColors ? In.size() - Done : BlockColors;
+		// Each step reads what the previous one left in the block: memory
+		// sees one read of In and one write of Out. In place, every step
+		// reads a color before it writes it.
+		const FLinearColor* Block = Source + Done;
+		FLinearColor* Result = bStream ? Scratch : Target + Done;
+		if (Decode != nullptr)
+		{
+			Decode(Block, Result, Count);
+			Block = Result;
+		}
+		if (bStream && Encode == nullptr)
+		{
+			Kernels.Streaming(M, Block, Target + Done, Count);
+			continue;
+		}
+		Kernels.Normal(M, Block, Result, Count);
+		if (Encode != nullptr)
+		{
+			Encode(Result, Result, Count);
+		}
+		if (bStream)
+		{
+			Private::StreamColors(Result, Target + Done, Count);
+		}
+	}
+	if (bStream)
+	{
+		Private::EndStreaming();
+	}
+}
+
+}  // namespace Vesk::Color

@@ -1,0 +1,203 @@
+// CorrectlyRounded: the correctly rounded logf/powf the curves are built on, scalar and lanes, with their tables.
+//
+// Correctly rounded single-precision natural logarithm and power.
+//
+// CrLogf(x) and CrPowf(x, y) return the float nearest the exact ln x and x^y
+// (round to nearest, ties to even) for every float argument, with the special
+// cases of IEEE 754 / C logf and powf: NaN for the logarithm of a negative
+// number and for a negative base with a non-integral exponent, -inf for the
+// logarithm of +-0, +inf on overflow, a zero of the right sign on underflow,
+// powf(x, +-0) = 1 and powf(+1, y) = 1 even for a NaN x or y. Because the
+// result is unique it does not depend on the compiler, the platform, or
+// whether the code below is scalar or vectorised: every path that follows the
+// same steps, or any other correctly rounded evaluation, gives the same bits.
+//
+// The fast path is plain double arithmetic (no fused multiply-add), so a
+// vector port can follow it step for step:
+//   1. LogKernel: ln x as an unevaluated pair Hi + Lo with relative error
+//      below 2^-56.9 (128 table cells and a degree-7 Taylor polynomial).
+//   2. logf: Y = Hi + Lo (error below 2^-52.9 relative). powf: PowExponent
+//      forms y * ln x as Th + Tl (Th exact, Tl rounded); if Th is in
+//      [PowFastMinTh, PowFastMaxTh] (a normal float result), ExpKernel gives
+//      Y = e^(Th + Tl) with relative error below 2^-48 (32 table cells and a
+//      degree-5 Taylor polynomial).
+//   3. RoundsSafely(Y, Tolerance): Y is more than Tolerance units in its last
+//      place away from every midpoint between two floats, while the error
+//      bound is below Tolerance units, so the exact value rounds to the same
+//      float as Y: the result is (float)Y. The test fails for at most about a
+//      thousand of the 2^32 arguments of each verified exponent or base; those, and
+//      every argument outside the fast path's domain, go to the out-of-line
+//      routines (the same evaluation with a test valid for subnormal and
+//      overflowing results, then double-double evaluation with error below
+//      2^-90 and an exact test for results halfway between two floats). A
+//      vector port hands those lanes to CrLogf/CrPowf.
+// The error analysis is written out in docs/correctly-rounded-math.md.
+#pragma once
+
+#include "CorrectlyRounded/CorrectlyRoundedMathTables.h"
+
+#include <bit>
+#include <cstdint>
+
+/// The fast paths are inlined into every caller even where the compiler's
+/// size heuristics would keep a call: a constant argument (the base 10 of
+/// the log curves' decodes) then folds the logarithm kernel away.
+#define VESK_CR_INLINE [[gnu::always_inline]] inline
+
+namespace Vesk::Color::Private
+{
+
+namespace CrFast
+{
+/// ln x = Hi + Lo (not added), for the bits of a positive normal float x.
+struct FLogPair
+{
+	double Hi;
+	double Lo;
+};
+
+/// Tolerances of the rounding test, in units of the last place of the double
+/// result: the proven error bounds (2^-52.9 relative for the logarithm, 2^-48
+/// for the power) are below 1.1 and 33 such units, since a double's value is
+/// below 2^53 of its units.
+inline constexpr std::uint64_t LogTolerance = 8;
+inline constexpr std::uint64_t PowTolerance = 128;
+
+/// The power's fast path covers Th (the high part of y * ln x) in this range,
+/// where x^y is well inside the normal floats [2^-126, 2^128 * (1 - 2^-25)).
+inline constexpr double PowFastMinTh = -87.0;
+inline constexpr double PowFastMaxTh = 88.5;
+
+/// Beyond these values of Th the power is certainly above the overflow
+/// threshold 2^128 * (1 - 2^-25) or below half the smallest subnormal,
+/// 2^-150: +inf or +0 without evaluating.
+inline constexpr double PowOverflowTh = 89.0;
+inline constexpr double PowUnderflowTh = -104.5;
+
+/// 1.5 * 2^52: adding it rounds a double of magnitude below 2^51 to an
+/// integer held in the low bits of the sum.
+inline constexpr double RoundingShifter = 0x1.8p52;
+
+/// ln of the positive normal float with bits Bits, times 2^ExtraExponent
+/// (callers scale a subnormal by 2^23 and pass -23).
+VESK_CR_INLINE FLogPair LogKernel(std::uint32_t Bits, std::int32_t ExtraExponent = 0)
+{
+	using namespace CrTables;
+	const std::uint32_t Offset = Bits - LogCellOrigin;
+	const std::int32_t E = static_cast<std::int32_t>(Offset) >> 23;
+	const std::uint32_t Cell = (Offset >> LogCellShift) & (LogCellCount - 1);
+	const float M = std::bit_cast<float>(Bits - (static_cast<std::uint32_t>(E) << 23));
+	const FLogCell& C = LogCells[Cell];
+	// M has 24 bits and InvCenter 20, so the product is exact, and it lies
+	// within 2^-8 of 1, so the subtraction is exact too.
+	const double Z = static_cast<double>(M) * C.InvCenter - 1.0;
+	const double Ed = static_cast<double>(E + ExtraExponent);
+	// Both products and the sum are exact: multiples of 2^-42 below 2^7.
+	const double AHi = Ed * Ln2Hi + C.LogHi;
+	const double ALo = Ed * Ln2Lo + C.LogLo;
+	// Q(Z) = C0 + C1 Z + ... + C5 Z^5 in Estrin's scheme (short dependency chains).
+	const double Z2 = Z * Z;
+	const double Q =
+	    (Log1pC[0] + Z * Log1pC[1]) + Z2 * ((Log1pC[2] + Z * Log1pC[3]) + Z2 * (Log1pC[4] + Z * Log1pC[5]));
+	// Fast two-sum: AHi is 0 or at least twice |Z| in magnitude.
+	const double Hi = AHi + Z;
+	const double HiError = Z - (Hi - AHi);
+	return {Hi, (ALo + Z2 * Q) + HiError};
+}
+
+/// e^(Th + Tl) for |Th| <= 104.5 and |Tl| <= 2^-20.
+VESK_CR_INLINE double ExpKernel(double Th, double Tl)
+{
+	using namespace CrTables;
+	const double Shifted = Th * InvLn2N + RoundingShifter;
+	const std::uint64_t K = std::bit_cast<std::uint64_t>(Shifted);
+	const double Kd = Shifted - RoundingShifter;
+	// Kd * Ln2NHi is exact (13 + 40 bits) and so is its difference from Th.
+	const double R = ((Th - Kd * Ln2NHi) - Kd * Ln2NLo) + Tl;
+	const double R2 = R * R;
+	const double P = 1.0 + (R + R2 * ((ExpC[0] + R * ExpC[1]) + R2 * (ExpC[2] + R * ExpC[3])));
+	// 2^(K >> 5) joins the cell's exponent field; the low 12 bits of K >> 5
+	// hold it in two's complement, and the addition wraps modulo 2^64.
+	const std::uint64_t ScaleBits =
+	    std::bit_cast<std::uint64_t>(ExpCells[K & (ExpCellCount - 1)].Hi) + ((K >> ExpCellBits) << 52);
+	return std::bit_cast<double>(ScaleBits) * P;
+}
+
+/// ln x * y as Th + Tl: Th = y * (ln x's Hi cut to 29 bits) is exact.
+VESK_CR_INLINE void PowExponent(const FLogPair& Log, float Y, double& Th, double& Tl)
+{
+	const double Yd = static_cast<double>(Y);
+	const double Hi29 = std::bit_cast<double>(std::bit_cast<std::uint64_t>(Log.Hi) & 0xFFFFFFFFFF000000ull);
+	Th = Yd * Hi29;
+	Tl = Yd * ((Log.Hi - Hi29) + Log.Lo);
+}
+
+/// True when Value, a double of the normal float range within Tolerance
+/// units in its last place of the exact result, rounds to the same float as
+/// the exact result: it is more than Tolerance units away from the midpoint
+/// between two floats, whose low 29 bits are 1 followed by 28 zeros.
+VESK_CR_INLINE bool RoundsSafely(double Value, std::uint64_t Tolerance)
+{
+	const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
+	return ((Bits + (Tolerance - 0x10000000u)) & 0x1FFFFFFFu) > 2 * Tolerance;
+}
+
+/// The same test for any double result (subnormal, overflowing, zero):
+/// both ends of Value * (1 -+ Bound) round to the same float, so the exact
+/// value, which lies between them, rounds to it too.
+inline bool RoundsSafelyAnywhere(double Value, double Bound)
+{
+	const double Distance = Value * Bound;
+	return static_cast<float>(Value - Distance) == static_cast<float>(Value + Distance);
+}
+}  // namespace CrFast
+
+/// Every argument the inline fast paths do not finish: special values,
+/// negative and subnormal arguments, and results too near a rounding boundary.
+float CrLogfRest(float X);
+float CrPowfRest(float X, float Y);
+
+/// Correctly rounded natural logarithm of a float (to nearest, ties to even).
+/// ln(+-0) = -inf, ln(x < 0) = NaN, ln(+inf) = +inf, ln(1) = +0, NaN gives NaN.
+VESK_CR_INLINE float CrLogf(float X)
+{
+	const std::uint32_t Bits = std::bit_cast<std::uint32_t>(X);
+	if (Bits - 0x00800000u < 0x7f000000u)  // positive, normal, finite
+	{
+		const CrFast::FLogPair Log = CrFast::LogKernel(Bits);
+		const double Y = Log.Hi + Log.Lo;
+		if (CrFast::RoundsSafely(Y, CrFast::LogTolerance))
+		{
+			return static_cast<float>(Y);
+		}
+	}
+	return CrLogfRest(X);
+}
+
+/// Correctly rounded X to the power Y (to nearest, ties to even), with the
+/// special cases of C powf (Annex F): powf(x, +-0) = 1 and powf(+1, y) = 1
+/// for every x and y including NaN; a negative X needs an integral Y (else
+/// NaN) and an odd Y makes the result negative; +-0 and +-inf by the C rules.
+VESK_CR_INLINE float CrPowf(float X, float Y)
+{
+	const std::uint32_t XBits = std::bit_cast<std::uint32_t>(X);
+	const std::uint32_t YBits = std::bit_cast<std::uint32_t>(Y);
+	// X positive, normal and finite; Y finite and not zero.
+	if (XBits - 0x00800000u < 0x7f000000u && (YBits << 1) - 1u < 0xfefffffeu)
+	{
+		double Th;
+		double Tl;
+		CrFast::PowExponent(CrFast::LogKernel(XBits), Y, Th, Tl);
+		if (Th >= CrFast::PowFastMinTh && Th <= CrFast::PowFastMaxTh)
+		{
+			const double Result = CrFast::ExpKernel(Th, Tl);
+			if (CrFast::RoundsSafely(Result, CrFast::PowTolerance))
+			{
+				return static_cast<float>(Result);
+			}
+		}
+	}
+	return CrPowfRest(X, Y);
+}
+
+}  // namespace Vesk::Color::Private

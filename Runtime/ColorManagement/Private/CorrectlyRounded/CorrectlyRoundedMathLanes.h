@@ -1,0 +1,347 @@
+// The correctly rounded logarithm and power (CorrectlyRoundedMath.h) over
+// lanes of floats, for the lane curves of TransferCurveLanes.h.
+//
+// The fast path is the scalar one step for step, on lanes of doubles: the
+// same table cells, the same polynomials in the same order, the same plain
+// double operations (no fused multiply-add), the same range of the power's
+// exponent and the same rounding test. A lane that passes the test holds the correctly rounded
+// result, which is unique, so it is the scalar function's result. Every
+// active lane the fast path does not finish (an argument outside its domain,
+// or a result too near a rounding boundary) is redone by the scalar function
+// itself. Inactive lanes run the same arithmetic on whatever they hold (every
+// table index is masked into its table) and are never redone.
+//
+// Included by TransferCurveLanesMath.h under the including file's
+// VESK_LANES_TARGET; internal linkage throughout. Two lanes of doubles are
+// SSE2's registers, four AVX2's and eight AVX-512's: each float vector is
+// worked as two halves of that many lanes.
+#ifndef VESK_LANES_TARGET
+#	error "define VESK_LANES_TARGET before including CorrectlyRoundedMathLanes.h"
+#endif
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "CorrectlyRounded/CorrectlyRoundedMath.h"
+
+namespace Vesk::Color::Private
+{
+namespace
+{
+namespace CurveLanes
+{
+
+#define VESK_LANES_INLINE VESK_LANES_TARGET __attribute__((always_inline)) inline
+
+template <int Width>
+struct TLanes
+{
+	typedef float Float __attribute__((vector_size(4 * Width)));
+	typedef std::int32_t Int __attribute__((vector_size(4 * Width)));
+	typedef std::uint32_t UInt __attribute__((vector_size(4 * Width)));
+	typedef double Double __attribute__((vector_size(8 * Width)));
+	typedef std::int64_t Long __attribute__((vector_size(8 * Width)));
+	typedef std::uint64_t ULong __attribute__((vector_size(8 * Width)));
+};
+
+/// The scalar functions, out of line: the lanes they redo are rare.
+[[gnu::noinline]] float CrLogfLane(float X) { return CrLogf(X); }
+[[gnu::noinline]] float CrPowfLane(float X, float Y) { return CrPowf(X, Y); }
+
+template <int Width>
+VESK_LANES_INLINE bool AnyLane(typename TLanes<Width>::Int Mask)
+{
+	std::int32_t Any = 0;
+	for (int Lane = 0; Lane < Width; ++Lane)
+	{
+		Any |= Mask[Lane];
+	}
+	return Any != 0;
+}
+
+/// Table lookups, one per lane, the vector built in one piece.
+template <int Width, typename TCell, int... Lane>
+VESK_LANES_INLINE typename TLanes<Width>::Double Gather(const TCell* Cells, double TCell::*Field,
+                                                        typename TLanes<Width>::UInt Index,
+                                                        std::integer_sequence<int, Lane...>)
+{
+	return typename TLanes<Width>::Double{(Cells[Index[Lane]].*Field)...};
+}
+
+/// Field of Cells[Index] in every lane. Four and eight lanes of doubles are
+/// the registers of AVX2 and AVX-512, which have gather instructions; two
+/// lanes (SSE2) load one by one.
+template <int Width, typename TCell>
+VESK_LANES_INLINE typename TLanes<Width>::Double Gather(const TCell* Cells, double TCell::*Field,
+                                                        typename TLanes<Width>::UInt Index)
+{
+	static_assert(sizeof(TCell) % sizeof(double) == 0, "cells are whole doubles");
+	constexpr unsigned Stride = sizeof(TCell) / sizeof(double);
+	const double* First = &(Cells[0].*Field);
+	if constexpr (Width == 4)
+	{
+		return reinterpret_cast<typename TLanes<Width>::Double>(
+		    _mm256_i32gather_pd(First, reinterpret_cast<__m128i>(Index * Stride), 8));
+	}
+	else if constexpr (Width == 8)
+	{
+		return reinterpret_cast<typename TLanes<Width>::Double>(
+		    _mm512_i32gather_pd(reinterpret_cast<__m256i>(Index * Stride), First, 8));
+	}
+	else
+	{
+		return Gather<Width>(Cells, Field, Index, std::make_integer_sequence<int, Width>());
+	}
+}
+
+/// ln x as Hi + Lo for lanes holding positive normal floats (CrFast::LogKernel).
+template <int Width>
+VESK_LANES_INLINE void LogKernelLanes(typename TLanes<Width>::UInt Bits, typename TLanes<Width>::Double& Hi,
+                                      typename TLanes<Width>::Double& Lo)
+{
+	using namespace CrTables;
+	using L = TLanes<Width>;
+	const typename L::UInt Offset = Bits - LogCellOrigin;
+	const typename L::Int E = reinterpret_cast<typename L::Int>(Offset) >> 23;
+	const typename L::UInt Cell = (Offset >> LogCellShift) & (LogCellCount - 1);
+	const typename L::Float M =
+	    reinterpret_cast<typename L::Float>(Bits - (reinterpret_cast<typename L::UInt>(E) << 23));
+	const typename L::Double Z =
+	    __builtin_convertvector(M, typename L::Double) * Gather<Width>(LogCells, &FLogCell::InvCenter, Cell) - 1.0;
+	const typename L::Double Ed = __builtin_convertvector(E, typename L::Double);
+	const typename L::Double AHi = Ed * Ln2Hi + Gather<Width>(LogCells, &FLogCell::LogHi, Cell);
+	const typename L::Double ALo = Ed * Ln2Lo + Gather<Width>(LogCells, &FLogCell::LogLo, Cell);
+	const typename L::Double Z2 = Z * Z;
+	const typename L::Double Q =
+	    (Log1pC[0] + Z * Log1pC[1]) + Z2 * ((Log1pC[2] + Z * Log1pC[3]) + Z2 * (Log1pC[4] + Z * Log1pC[5]));
+	Hi = AHi + Z;
+	const typename L::Double HiError = Z - (Hi - AHi);
+	Lo = (ALo + Z2 * Q) + HiError;
+}
+
+/// The lanes where Value rounds to the float the exact result rounds to
+/// (CrFast::RoundsSafely), and Value rounded. The test looks at the low 29
+/// bits of Value only, so it runs on the low 32 bits, where the sum wraps
+/// the same way.
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Int
+RoundsSafelyLanes(typename TLanes<Width>::Double Value, std::uint64_t Tolerance, typename TLanes<Width>::Float& Rounded)
+{
+	using L = TLanes<Width>;
+	Rounded = __builtin_convertvector(Value, typename L::Float);
+	const typename L::UInt Low = __builtin_convertvector(reinterpret_cast<typename L::ULong>(Value), typename L::UInt);
+	const typename L::UInt Offset = (Low + static_cast<std::uint32_t>(Tolerance - 0x10000000u)) & 0x1FFFFFFFu;
+	// Both sides are below 2^31: a signed comparison is the unsigned one.
+	return reinterpret_cast<typename L::Int>(Offset) > static_cast<std::int32_t>(2 * Tolerance);
+}
+
+/// The fast path of CrLogf on Half lanes: the rounded result and the lanes
+/// it finishes.
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int LogFastLanes(typename TLanes<Half>::Float X,
+                                                          typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	const typename L::UInt Bits = reinterpret_cast<typename L::UInt>(X);
+	// Positive, normal and finite, as the scalar test (unsigned compare).
+	const typename L::Int InDomain = Bits - 0x00800000u < 0x7f000000u;
+	typename L::Double Hi;
+	typename L::Double Lo;
+	LogKernelLanes<Half>(Bits, Hi, Lo);
+	return InDomain & RoundsSafelyLanes<Half>(Hi + Lo, CrFast::LogTolerance, Result);
+}
+
+/// e^(Th + Tl) (CrFast::ExpKernel).
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Double ExpKernelLanes(typename TLanes<Width>::Double Th,
+                                                                typename TLanes<Width>::Double Tl)
+{
+	using namespace CrTables;
+	using L = TLanes<Width>;
+	const typename L::Double Shifted = Th * InvLn2N + CrFast::RoundingShifter;
+	const typename L::ULong K = reinterpret_cast<typename L::ULong>(Shifted);
+	const typename L::Double Kd = Shifted - CrFast::RoundingShifter;
+	const typename L::Double R = ((Th - Kd * Ln2NHi) - Kd * Ln2NLo) + Tl;
+	const typename L::Double R2 = R * R;
+	const typename L::Double P = 1.0 + (R + R2 * ((ExpC[0] + R * ExpC[1]) + R2 * (ExpC[2] + R * ExpC[3])));
+	const typename L::UInt Cell = __builtin_convertvector(K & (ExpCellCount - 1), typename L::UInt);
+	const typename L::ULong ScaleBits =
+	    reinterpret_cast<typename L::ULong>(Gather<Width>(ExpCells, &FExpCell::Hi, Cell)) + ((K >> ExpCellBits) << 52);
+	return reinterpret_cast<typename L::Double>(ScaleBits) * P;
+}
+
+/// The fast path of CrPowf from ln x as Hi + Lo on Half lanes: the rounded
+/// result and the lanes it finishes (Y's domain aside).
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int
+PowFromLogLanes(typename TLanes<Half>::Double Hi, typename TLanes<Half>::Double Lo, typename TLanes<Half>::Float Y,
+                typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	// CrFast::PowExponent: Th = y * (Hi cut to 29 bits) is exact.
+	const typename L::Double Yd = __builtin_convertvector(Y, typename L::Double);
+	const typename L::Double Hi29 =
+	    reinterpret_cast<typename L::Double>(reinterpret_cast<typename L::ULong>(Hi) & 0xFFFFFFFFFF000000ull);
+	const typename L::Double Th = Yd * Hi29;
+	const typename L::Double Tl = Yd * ((Hi - Hi29) + Lo);
+	// The fast path covers Th in [PowFastMinTh, PowFastMaxTh] only.
+	const typename L::Int InRange =
+	    __builtin_convertvector((Th >= CrFast::PowFastMinTh) & (Th <= CrFast::PowFastMaxTh), typename L::Int);
+	return InRange & RoundsSafelyLanes<Half>(ExpKernelLanes<Half>(Th, Tl), CrFast::PowTolerance, Result);
+}
+
+/// Y finite and not zero (the scalar test).
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int ExponentInDomain(typename TLanes<Half>::Float Y)
+{
+	return ((reinterpret_cast<typename TLanes<Half>::UInt>(Y) << 1) - 1u) < 0xfefffffeu;
+}
+
+/// The fast path of CrPowf on Half lanes: the rounded result and the lanes
+/// it finishes.
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int
+PowFastLanes(typename TLanes<Half>::Float X, typename TLanes<Half>::Float Y, typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	const typename L::UInt XBits = reinterpret_cast<typename L::UInt>(X);
+	// X positive, normal and finite; Y finite and not zero (as the scalar test).
+	const typename L::Int InDomain = (XBits - 0x00800000u < 0x7f000000u) & ExponentInDomain<Half>(Y);
+	typename L::Double Hi;
+	typename L::Double Lo;
+	LogKernelLanes<Half>(XBits, Hi, Lo);
+	return InDomain & PowFromLogLanes<Half>(Hi, Lo, Y, Result);
+}
+
+/// The same for one base in every lane, whose logarithm pair Base is: the
+/// pair each lane's kernel would compute, computed once.
+template <int Half>
+VESK_LANES_INLINE typename TLanes<Half>::Int
+PowFastLanesOfBase(const CrFast::FLogPair& Base, typename TLanes<Half>::Float Y, typename TLanes<Half>::Float& Result)
+{
+	using L = TLanes<Half>;
+	return ExponentInDomain<Half>(Y) &
+	       PowFromLogLanes<Half>(typename L::Double{} + Base.Hi, typename L::Double{} + Base.Lo, Y, Result);
+}
+
+/// Lanes [First, First + sizeof...(Lane)) of V, and two halves joined.
+template <int First, typename TVector, int... Lane>
+VESK_LANES_INLINE auto Lanes(TVector V, std::integer_sequence<int, Lane...>)
+{
+	return __builtin_shufflevector(V, V, (First + Lane)...);
+}
+
+template <typename THalf, int... Lane>
+VESK_LANES_INLINE auto Join(THalf Low, THalf High, std::integer_sequence<int, Lane...>)
+{
+	return __builtin_shufflevector(Low, High, Lane...);
+}
+
+template <int Width, typename TVector>
+VESK_LANES_INLINE auto LowHalf(TVector V)
+{
+	return Lanes<0>(V, std::make_integer_sequence<int, Width / 2>());
+}
+
+template <int Width, typename TVector>
+VESK_LANES_INLINE auto HighHalf(TVector V)
+{
+	return Lanes<Width / 2>(V, std::make_integer_sequence<int, Width / 2>());
+}
+
+template <int Width, typename THalf>
+VESK_LANES_INLINE auto Join(THalf Low, THalf High)
+{
+	return Join(Low, High, std::make_integer_sequence<int, Width>());
+}
+
+/// CrLogf in every active lane. The double arithmetic runs on two halves,
+/// each as wide as the instruction set's double vectors.
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Float LogLanes(typename TLanes<Width>::Float X,
+                                                         typename TLanes<Width>::Int Active)
+{
+	constexpr int Half = Width / 2;
+	typename TLanes<Half>::Float Low;
+	typename TLanes<Half>::Float High;
+	const typename TLanes<Half>::Int LowDone = LogFastLanes<Half>(LowHalf<Width>(X), Low);
+	const typename TLanes<Half>::Int HighDone = LogFastLanes<Half>(HighHalf<Width>(X), High);
+	typename TLanes<Width>::Float Result = Join<Width>(Low, High);
+	const typename TLanes<Width>::Int Redo = Active & ~Join<Width>(LowDone, HighDone);
+	if (AnyLane<Width>(Redo)) [[unlikely]]
+	{
+		for (int Lane = 0; Lane < Width; ++Lane)
+		{
+			if (Redo[Lane])
+			{
+				Result[Lane] = CrLogfLane(X[Lane]);
+			}
+		}
+	}
+	return Result;
+}
+
+/// CrPowf in every active lane, on two halves as LogLanes.
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Float
+PowLanes(typename TLanes<Width>::Float X, typename TLanes<Width>::Float Y, typename TLanes<Width>::Int Active)
+{
+	constexpr int Half = Width / 2;
+	typename TLanes<Half>::Float Low;
+	typename TLanes<Half>::Float High;
+	const typename TLanes<Half>::Int LowDone = PowFastLanes<Half>(LowHalf<Width>(X), LowHalf<Width>(Y), Low);
+	const typename TLanes<Half>::Int HighDone = PowFastLanes<Half>(HighHalf<Width>(X), HighHalf<Width>(Y), High);
+	typename TLanes<Width>::Float Result = Join<Width>(Low, High);
+	const typename TLanes<Width>::Int Redo = Active & ~Join<Width>(LowDone, HighDone);
+	if (AnyLane<Width>(Redo)) [[unlikely]]
+	{
+		for (int Lane = 0; Lane < Width; ++Lane)
+		{
+			if (Redo[Lane])
+			{
+				Result[Lane] = CrPowfLane(X[Lane], Y[Lane]);
+			}
+		}
+	}
+	return Result;
+}
+
+/// CrPowf(Base, Y) in every active lane, for one base: the logarithm of a
+/// positive normal base is taken once for all lanes.
+template <int Width>
+VESK_LANES_INLINE typename TLanes<Width>::Float ExpLanes(float Base, typename TLanes<Width>::Float Y,
+                                                         typename TLanes<Width>::Int Active)
+{
+	const std::uint32_t BaseBits = std::bit_cast<std::uint32_t>(Base);
+	if (!(BaseBits - 0x00800000u < 0x7f000000u))
+	{
+		return PowLanes<Width>(typename TLanes<Width>::Float{} + Base, Y, Active);
+	}
+	const CrFast::FLogPair BaseLog = CrFast::LogKernel(BaseBits);
+	constexpr int Half = Width / 2;
+	typename TLanes<Half>::Float Low;
+	typename TLanes<Half>::Float High;
+	const typename TLanes<Half>::Int LowDone = PowFastLanesOfBase<Half>(BaseLog, LowHalf<Width>(Y), Low);
+	const typename TLanes<Half>::Int HighDone = PowFastLanesOfBase<Half>(BaseLog, HighHalf<Width>(Y), High);
+	typename TLanes<Width>::Float Result = Join<Width>(Low, High);
+	const typename TLanes<Width>::Int Redo = Active & ~Join<Width>(LowDone, HighDone);
+	if (AnyLane<Width>(Redo)) [[unlikely]]
+	{
+		for (int Lane = 0; Lane < Width; ++Lane)
+		{
+			if (Redo[Lane])
+			{
+				Result[Lane] = CrPowfLane(Base, Y[Lane]);
+			}
+		}
+	}
+	return Result;
+}
+
+#undef VESK_LANES_INLINE
+}  // namespace CurveLanes
+}  // namespace
+}  // namespace Vesk::Color::Private

@@ -1,0 +1,95 @@
+// Curves: each encoding's encode/decode pair, its constants, and the scalar and lane forms built on them.
+//
+// The transfer curves: one identity and an encode/decode pair per encoding,
+// and the table that pairs them with EEncoding.
+#pragma once
+
+#include "TransferFunctions.h"
+
+namespace Vesk::Color::Private
+{
+
+/// A curve of one single-precision value. Pure: no state, no allocation.
+using FTransferCurve = float (*)(float);
+
+/// Returns its argument unchanged (NaN payloads, infinities and -0 too).
+float IdentityCurve(float Value);
+
+float SRGBEncode(float Linear);
+float SRGBDecode(float Encoded);
+
+float ST2084Encode(float Nits);
+float ST2084Decode(float Encoded);
+
+float Gamma22Encode(float Linear);
+float Gamma22Decode(float Encoded);
+
+float BT1886Encode(float Linear);
+float BT1886Decode(float Encoded);
+
+float Gamma26Encode(float Linear);
+float Gamma26Decode(float Encoded);
+
+float CineonEncode(float Linear);
+float CineonDecode(float Encoded);
+
+float RedLogEncode(float Linear);
+float RedLogDecode(float Encoded);
+
+float RedLog3G10Encode(float Linear);
+float RedLog3G10Decode(float Encoded);
+
+float SonySLog1Encode(float Linear);
+float SonySLog1Decode(float Encoded);
+
+float SonySLog2Encode(float Linear);
+float SonySLog2Decode(float Encoded);
+
+float SonySLog3Encode(float Linear);
+float SonySLog3Decode(float Encoded);
+
+float ArriLogC3Encode(float Linear);
+float ArriLogC3Decode(float Encoded);
+
+float CanonLogEncode(float Linear);
+float CanonLogDecode(float Encoded);
+
+float GoProProtuneEncode(float Linear);
+float GoProProtuneDecode(float Encoded);
+
+float PanasonicVLogEncode(float Linear);
+float PanasonicVLogDecode(float Encoded);
+
+/// The encode and decode curve of one encoding.
+struct FTransferCurvePair
+{
+	FTransferCurve Encode;
+	FTransferCurve Decode;
+};
+
+/// Indexed by the 8-bit value of a valid EEncoding (0 to 16). None and
+/// Linear both select the identity in both directions.
+inline constexpr FTransferCurvePair TransferCurveTable[] = {
+    /* None          */ {&IdentityCurve, &IdentityCurve},
+    /* Linear        */ {&IdentityCurve, &IdentityCurve},
+    /* SRGB          */ {&SRGBEncode, &SRGBDecode},
+    /* ST2084        */ {&ST2084Encode, &ST2084Decode},
+    /* Gamma22       */ {&Gamma22Encode, &Gamma22Decode},
+    /* BT1886        */ {&BT1886Encode, &BT1886Decode},
+    /* Gamma26       */ {&Gamma26Encode, &Gamma26Decode},
+    /* Cineon        */ {&CineonEncode, &CineonDecode},
+    /* RedLog        */ {&RedLogEncode, &RedLogDecode},
+    /* RedLog3G10    */ {&RedLog3G10Encode, &RedLog3G10Decode},
+    /* SonySLog1     */ {&SonySLog1Encode, &SonySLog1Decode},
+    /* SonySLog2     */ {&SonySLog2Encode, &SonySLog2Decode},
+    /* SonySLog3     */ {&SonySLog3Encode, &SonySLog3Decode},
+    /* ArriLogC3     */ {&ArriLogC3Encode, &ArriLogC3Decode},
+    /* CanonLog      */ {&CanonLogEncode, &CanonLogDecode},
+    /* GoProProtune  */ {&GoProProtuneEncode, &GoProProtuneDecode},
+    /* PanasonicVLog */ {&PanasonicVLogEncode, &PanasonicVLogDecode},
+};
+
+static_assert(sizeof(TransferCurveTable) / sizeof(TransferCurveTable[0]) == static_cast<unsigned>(EEncoding::Max),
+              "one row per EEncoding value");
+
+}  // namespace Vesk::Color::Private

@@ -1,0 +1,184 @@
+// Choice of the instruction-set path of the span forms: the fastest supported
+// path, measured once, unless VESK_COLOR_SIMD or SetSimdPath names another;
+// read with one atomic load.
+#include "SimdPath.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <strings.h>
+
+#include "Curves/TransferCurveMath.h"
+#include "Kernels/MatrixKernels.h"
+#include "Kernels/TransferSpanKernels.h"
+
+namespace Vesk::Color
+{
+namespace
+{
+
+constexpr unsigned PathCount = 4;
+
+// Indexed by ESimdPath. A path the build has no kernel for runs the scalar
+// one; it is never chosen, because GetSupportedSimdPath caps it away. Off
+// x86 nothing streams (ShouldStream is false), so the streaming entry is the
+// normal kernel.
+constexpr std::array<Private::FMatrixKernels, PathCount> MatrixKernels = {{
+#if VESK_COLOR_X86_KERNELS
+    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalarStreaming},
+    {&Private::MatrixKernelSSE2, &Private::MatrixKernelSSE2Streaming},
+    {&Private::MatrixKernelAVX2, &Private::MatrixKernelAVX2Streaming},
+    {&Private::MatrixKernelAVX512, &Private::MatrixKernelAVX512Streaming},
+#else
+    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+#endif
+}};
+static_assert(MatrixKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
+
+// The transfer curves' span loops, indexed by ESimdPath like MatrixKernels.
+// Curves on the C library's powf and logf have no vector form that rounds as
+// they do: every path runs the scalar loops.
+constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpanTables = {
+    &Private::TransferSpanTable,
+#if VESK_COLOR_X86_KERNELS && !VESK_COLOR_LIBM_CURVES
+    &Private::TransferSpanTableSSE2,
+    &Private::TransferSpanTableAVX2,
+    &Private::TransferSpanTableAVX512,
+#else
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+    &Private::TransferSpanTable,
+#endif
+};
+
+// The names VESK_COLOR_SIMD accepts, indexed by ESimdPath.
+constexpr std::array<const char*, PathCount> PathNames = {"scalar", "sse2", "avx2", "avx512"};
+
+ESimdPath DetectSupportedPath()
+{
+#if VESK_COLOR_X86_KERNELS
+	// The run-time library also checks that the operating system saves the
+	// wider registers (XGETBV), not only that the processor has them.
+	__builtin_cpu_init();
+	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+		return ESimdPath::AVX512;
+	if (__builtin_cpu_supports("avx2"))
+		return ESimdPath::AVX2;
+	if (__builtin_cpu_supports("sse2"))
+		return ESimdPath::SSE2;
+#endif
+	return ESimdPath::Scalar;
+}
+
+// Times every supported kernel on a buffer that stays in the first-level
+// cache and returns the fastest. Rounds alternate between the paths and each
+// keeps its quickest round, so a burst of load elsewhere, a frequency change
+// or the warm-up of wide units early in the process does not decide. A
+// narrower path must win by Margin to displace a wider one: on processors
+// where two paths are as fast, the choice stays the wider one from run to
+// run instead of following noise. About 0.1 ms, once per process.
+ESimdPath MeasureFastestPath(ESimdPath Supported)
+{
+	constexpr std::size_t Colors = 256;  // 4 KiB in, 4 KiB out
+	constexpr int CallsPerRound = 4;
+	constexpr int Rounds = 7;
+	constexpr double Margin = 0.95;
+
+	// Any finite matrix and colors time alike; these keep the products
+	// normal numbers.
+	Private::FMatrixElements M;
+	for (int I = 0; I < 4; ++I)
+		for (int J = 0; J < 4; ++J)
+			M[I][J] = I == J ? 0.75 : 0.125;
+	FLinearColor In[Colors];
+	FLinearColor Out[Colors];
+	for (std::size_t I = 0; I < Colors; ++I)
+		In[I] = FLinearColor(0.25f + 0.001f * I, 0.5f, 0.75f - 0.001f * I, 1.0f);
+
+	const unsigned Widest = static_cast<uint8>(Supported);
+	std::array<std::int64_t, PathCount> Best;
+	Best.fill(std::numeric_limits<std::int64_t>::max());
+	for (int Round = 0; Round < Rounds; ++Round)
+	{
+		for (unsigned Path = 0; Path <= Widest; ++Path)
+		{
+			const auto Start = std::chrono::steady_clock::now();
+			for (int Call = 0; Call < CallsPerRound; ++Call)
+				MatrixKernels[Path].Normal(M, In, Out, Colors);
+			const auto Time = (std::chrono::steady_clock::now() - Start).count();
+			Best[Path] = Time < Best[Path] ? Time : Best[Path];
+		}
+	}
+	unsigned Fastest = Widest;
+	for (unsigned Path = Widest; Path-- > 0;)
+	{
+		if (static_cast<double>(Best[Path]) < Margin * static_cast<double>(Best[Fastest]))
+			Fastest = Path;
+	}
+	return static_cast<ESimdPath>(Fastest);
+}
+
+ESimdPath Cap(ESimdPath Requested)
+{
+	const ESimdPath Supported = GetSupportedSimdPath();
+	return static_cast<uint8>(Requested) < static_cast<uint8>(Supported) ? Requested : Supported;
+}
+
+ESimdPath PathFromEnvironment()
+{
+	if (const char* Value = std::getenv("VESK_COLOR_SIMD"))
+	{
+		for (unsigned Path = 0; Path < PathCount; ++Path)
+		{
+			if (strcasecmp(Value, PathNames[Path]) == 0)
+				return Cap(static_cast<ESimdPath>(Path));
+		}
+	}
+	return GetFastestSimdPath();
+}
+
+// The path in effect. Its first value comes from the thread-safe
+// initialisation of a function-local static; later changes are atomic stores.
+std::atomic<ESimdPath>& ActivePath()
+{
+	static std::atomic<ESimdPath> Path{PathFromEnvironment()};
+	return Path;
+}
+
+}  // namespace
+
+ESimdPath GetSupportedSimdPath()
+{
+	static const ESimdPath Supported = DetectSupportedPath();
+	return Supported;
+}
+
+ESimdPath GetFastestSimdPath()
+{
+	static const ESimdPath Fastest = MeasureFastestPath(GetSupportedSimdPath());
+	return Fastest;
+}
+
+ESimdPath GetSimdPath() { return ActivePath().load(std::memory_order_relaxed); }
+
+ESimdPath SetSimdPath(ESimdPath Requested)
+{
+	const ESimdPath Path = Cap(Requested);
+	ActivePath().store(Path, std::memory_order_relaxed);
+	return Path;
+}
+
+namespace Private
+{
+const FMatrixKernels& GetMatrixKernels() { return MatrixKernels[static_cast<uint8>(GetSimdPath())]; }
+const FTransferSpanTable& GetTransferSpanTable() { return *TransferSpanTables[static_cast<uint8>(GetSimdPath())]; }
+}  // namespace Private
+
+}  // namespace Vesk::Color

@@ -1,0 +1,105 @@
+// The streaming-store threshold and the streaming copy of colors.
+#include "Kernels/StreamingStores.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+
+#include "Kernels/MatrixKernels.h"
+
+#if VESK_COLOR_X86_KERNELS
+#	include <emmintrin.h>
+#endif
+
+namespace Vesk::Color::Private
+{
+
+namespace
+{
+constexpr std::size_t FallbackCacheBytes = std::size_t(32) << 20;
+
+// The largest cache of the first processor, from sysfs: the operating
+// system's account of the caches, which in virtual machines is more
+// trustworthy than what the processor-identification instruction reports
+// to the C library there (a 32 MiB L3 listed as 320 MiB has been seen).
+std::size_t ReadLargestCacheBytes()
+{
+	std::size_t Largest = 0;
+	for (int Index = 0; Index < 8; ++Index)
+	{
+		char Path[64];
+		std::snprintf(Path, sizeof(Path), "/sys/devices/system/cpu/cpu0/cache/index%d/size", Index);
+		std::FILE* File = std::fopen(Path, "r");
+		if (File == nullptr)
+			continue;
+		unsigned long long Size = 0;
+		char Unit = 0;
+		const int Fields = std::fscanf(File, "%llu%c", &Size, &Unit);
+		std::fclose(File);
+		if (Fields < 1)
+			continue;
+		const unsigned Shift = Unit == 'K' ? 10 : Unit == 'M' ? 20 : Unit == 'G' ? 30 : 0;
+		const std::size_t Bytes = static_cast<std::size_t>(Size) << Shift;
+		Largest = Bytes > Largest ? Bytes : Largest;
+	}
+	if (Largest == 0)
+	{
+		const long Level3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+		Largest = Level3 > 0 ? static_cast<std::size_t>(Level3) : FallbackCacheBytes;
+	}
+	return Largest;
+}
+
+std::size_t ProcessorThreshold()
+{
+	static const std::size_t Bytes = ReadLargestCacheBytes();
+	return Bytes;
+}
+
+// 0 while the processor's threshold is in effect.
+std::atomic<std::size_t> ThresholdOverride{0};
+}  // namespace
+
+std::size_t GetStreamingThreshold()
+{
+	const std::size_t Override = ThresholdOverride.load(std::memory_order_relaxed);
+	return Override != 0 ? Override : ProcessorThreshold();
+}
+
+void SetStreamingThreshold(std::size_t Bytes) { ThresholdOverride.store(Bytes, std::memory_order_relaxed); }
+
+#if VESK_COLOR_X86_KERNELS
+
+bool ShouldStream(const FLinearColor* In, const FLinearColor* Out, std::size_t Count)
+{
+	return In != Out && reinterpret_cast<std::uintptr_t>(Out) % 16 == 0 &&
+	       Count * sizeof(FLinearColor) > GetStreamingThreshold() &&
+	       static_cast<unsigned>(GetSupportedSimdPath()) >= static_cast<unsigned>(ESimdPath::SSE2);
+}
+
+__attribute__((target("sse2"))) void StreamColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
+{
+	const float* Src = &In->R;
+	float* Dst = &Out->R;
+	for (std::size_t I = 0; I < Count; ++I)
+		_mm_stream_ps(Dst + 4 * I, _mm_loadu_ps(Src + 4 * I));
+}
+
+__attribute__((target("sse2"))) void EndStreaming() { _mm_sfence(); }
+
+#else
+
+bool ShouldStream(const FLinearColor*, const FLinearColor*, std::size_t) { return false; }
+
+void StreamColors(const FLinearColor* In, FLinearColor* Out, std::size_t Count)
+{
+	for (std::size_t I = 0; I < Count; ++I)
+		Out[I] = In[I];
+}
+
+void EndStreaming() {}
+
+#endif
+
+}  // namespace Vesk::Color::Private
