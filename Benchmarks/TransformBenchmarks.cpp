@@ -103,7 +103,6 @@ BENCHMARK(BM_Memcpy)->ArgName("colors")->Arg(SmallSpan)->Arg(LargeSpan);
 // one (the measured fastest, unless VESK_COLOR_SIMD names another).
 const bool bSpanApplyRegistered = []
 {
-	constexpr const char* PathNames[] = {"scalar", "sse2", "avx2", "avx512"};
 	const auto Supported = static_cast<unsigned>(Color::GetSupportedSimdPath());
 	const Color::ESimdPath Default = Color::GetSimdPath();
 	for (const std::size_t Count : {SmallSpan, LargeSpan})
@@ -111,8 +110,10 @@ const bool bSpanApplyRegistered = []
 		const std::string Suffix = "/colors:" + std::to_string(Count);
 		for (unsigned Path = 0; Path <= Supported; ++Path)
 		{
-			benchmark::RegisterBenchmark((std::string("BM_SpanApply/") + PathNames[Path] + Suffix).c_str(),
-			                             BM_SpanApply, static_cast<Color::ESimdPath>(Path), Count);
+			benchmark::RegisterBenchmark(
+			    (std::string("BM_SpanApply/") + Color::GetSimdPathName(static_cast<Color::ESimdPath>(Path)) + Suffix)
+			        .c_str(),
+			    BM_SpanApply, static_cast<Color::ESimdPath>(Path), Count);
 		}
 		benchmark::RegisterBenchmark(("BM_SpanApply/default" + Suffix).c_str(), BM_SpanApply, Default, Count);
 	}

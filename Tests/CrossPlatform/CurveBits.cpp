@@ -84,11 +84,6 @@ std::vector<float> Grid()
 	return G;
 }
 
-const char* const EncodingNames[] = {"None",      "Linear",    "SRGB",     "ST2084",       "Gamma22",      "BT1886",
-                                     "Gamma26",   "Cineon",    "RedLog",   "RedLog3G10",   "SonySLog1",    "SonySLog2",
-                                     "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune", "PanasonicVLog"};
-static_assert(std::size(EncodingNames) == static_cast<unsigned>(EEncoding::Max), "one name per encoding");
-
 std::vector<std::uint32_t> Results(const std::vector<float>& Inputs)
 {
 	std::vector<std::uint32_t> R;
@@ -154,8 +149,9 @@ int Compare(const char* Path, const std::vector<float>& Inputs, const std::vecto
 		if (++Mismatches <= 40)
 		{
 			const std::size_t Curve = I / Inputs.size();
-			std::printf("%s %s(%a = 0x%08x): here 0x%08x (%a), there 0x%08x (%a)\n", EncodingNames[Curve / 2],
-			            Curve % 2 == 0 ? "Encode" : "Decode", static_cast<double>(Inputs[I % Inputs.size()]),
+			std::printf("%s %s(%a = 0x%08x): here 0x%08x (%a), there 0x%08x (%a)\n",
+			            GetEncodingName(static_cast<EEncoding>(Curve / 2)), Curve % 2 == 0 ? "Encode" : "Decode",
+			            static_cast<double>(Inputs[I % Inputs.size()]),
 			            std::bit_cast<std::uint32_t>(Inputs[I % Inputs.size()]), Mine[I],
 			            static_cast<double>(std::bit_cast<float>(Mine[I])), Theirs[I],
 			            static_cast<double>(std::bit_cast<float>(Theirs[I])));

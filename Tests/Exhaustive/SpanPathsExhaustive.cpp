@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,12 +35,7 @@ using namespace Vesk::Color;
 namespace
 {
 constexpr unsigned EncodingCount = static_cast<unsigned>(EEncoding::Max);
-constexpr unsigned PathCount = 4;
-constexpr const char* PathNames[PathCount] = {"scalar", "sse2", "avx2", "avx512"};
-constexpr const char* EncodingNames[EncodingCount] = {
-    "None",      "Linear",    "SRGB",     "ST2084",       "Gamma22",      "BT1886",
-    "Gamma26",   "Cineon",    "RedLog",   "RedLog3G10",   "SonySLog1",    "SonySLog2",
-    "SonySLog3", "ArriLogC3", "CanonLog", "GoProProtune", "PanasonicVLog"};
+constexpr unsigned PathCount = static_cast<unsigned>(ESimdPath::Max);
 
 // Inputs per work item: the 2^32 patterns are 2^16 chunks of 2^16.
 constexpr std::uint64_t ChunkSize = std::uint64_t{1} << 16;
@@ -56,7 +52,9 @@ struct FCount
 // [encoding][direction][path][form: values, colors]
 FCount Counts[EncodingCount][2][PathCount][2];
 
-const Private::FTransferSpanTable* Tables[PathCount] = {
+// Indexed by ESimdPath. Off x86 only the scalar path is supported (and
+// walked), so the list holds the scalar loops alone.
+const Private::FTransferSpanTable* const Tables[] = {
     &Private::TransferSpanTable,
 #if VESK_COLOR_X86_KERNELS
     &Private::TransferSpanTableSSE2,
@@ -64,6 +62,9 @@ const Private::FTransferSpanTable* Tables[PathCount] = {
     &Private::TransferSpanTableAVX512,
 #endif
 };
+#if VESK_COLOR_X86_KERNELS
+static_assert(std::size(Tables) == PathCount, "one table of span loops per path");
+#endif
 
 void Record(FCount& Count, std::uint64_t Checked, std::uint64_t Mismatches, std::uint32_t First)
 {
@@ -208,8 +209,9 @@ int main(int Argc, char** Argv)
 			{
 				const FCount& V = Counts[Encoding][Direction][Path][0];
 				const FCount& C = Counts[Encoding][Direction][Path][1];
-				std::printf("%-14s %-7s %-12s %14llu %10llu %14llu %10llu", EncodingNames[Encoding],
-				            Direction == 0 ? "encode" : "decode", PathNames[Path],
+				std::printf("%-14s %-7s %-12s %14llu %10llu %14llu %10llu",
+				            GetEncodingName(static_cast<EEncoding>(Encoding)), Direction == 0 ? "encode" : "decode",
+				            GetSimdPathName(static_cast<ESimdPath>(Path)),
 				            static_cast<unsigned long long>(V.Checked.load()),
 				            static_cast<unsigned long long>(V.Mismatches.load()),
 				            static_cast<unsigned long long>(C.Checked.load()),

@@ -2,7 +2,9 @@
 // a few whole conversions, and the domains over which the GPU is measured.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,16 +15,20 @@
 namespace VeskTest
 {
 
-inline std::string EncodingName(Vesk::Color::EEncoding Encoding)
+inline std::string EncodingName(Vesk::Color::EEncoding Encoding) { return Vesk::Color::GetEncodingName(Encoding); }
+
+/// Every shader language, in the enumeration's order, taken from
+/// EShaderLanguage::Max: a language added to the enumeration is generated,
+/// checked and compiled by every test that walks these.
+inline constexpr auto AllLanguages = []
 {
-	using Vesk::Color::EEncoding;
-	static const char* const Names[] = {"None",         "Linear",       "SRGB",      "ST2084",    "Gamma22",
-	                                    "BT1886",       "Gamma26",      "Cineon",    "RedLog",    "RedLog3G10",
-	                                    "SonySLog1",    "SonySLog2",    "SonySLog3", "ArriLogC3", "CanonLog",
-	                                    "GoProProtune", "PanasonicVLog"};
-	static_assert(std::size(Names) == static_cast<unsigned>(EEncoding::Max));
-	return Names[static_cast<unsigned>(Encoding)];
-}
+	std::array<Vesk::Color::EShaderLanguage, static_cast<std::size_t>(Vesk::Color::EShaderLanguage::Max)> Languages{};
+	for (std::size_t Index = 0; Index < Languages.size(); ++Index)
+	{
+		Languages[Index] = static_cast<Vesk::Color::EShaderLanguage>(Index);
+	}
+	return Languages;
+}();
 
 /// The encodings that have a curve (all but None and Linear).
 inline std::vector<Vesk::Color::EEncoding> CurveEncodings()

@@ -93,6 +93,25 @@ constexpr FProfile Profiles[] = {
     {"HLSL", EShaderLanguage::Hlsl, "", "", "-D -S frag -e main -V -o /dev/null", "hlsl"},
 };
 
+// Every language is compiled in at least one version.
+constexpr bool EveryLanguageHasAProfile()
+{
+	for (const EShaderLanguage Language : VeskTest::AllLanguages)
+	{
+		bool bFound = false;
+		for (const FProfile& Profile : Profiles)
+		{
+			bFound = bFound || Profile.Language == Language;
+		}
+		if (!bFound)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+static_assert(EveryLanguageHasAProfile(), "a profile for every EShaderLanguage");
+
 std::string MakeShader(const FProfile& Profile, const std::vector<FGenerated>& All)
 {
 	std::string Shader = std::string(Profile.Head) + Profile.Interface + "\n";

@@ -20,8 +20,7 @@ namespace
 
 using namespace Vesk::Color;
 
-constexpr EShaderLanguage Languages[] = {EShaderLanguage::Glsl, EShaderLanguage::GlslEs, EShaderLanguage::VulkanGlsl,
-                                         EShaderLanguage::Hlsl};
+constexpr const auto& Languages = VeskTest::AllLanguages;
 
 using VeskTest::Bits;
 

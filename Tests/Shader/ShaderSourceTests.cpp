@@ -16,8 +16,7 @@ namespace
 
 using namespace Vesk::Color;
 
-constexpr EShaderLanguage Languages[] = {EShaderLanguage::Glsl, EShaderLanguage::GlslEs, EShaderLanguage::VulkanGlsl,
-                                         EShaderLanguage::Hlsl};
+constexpr const auto& Languages = VeskTest::AllLanguages;
 
 FShaderSource Chain(EShaderLanguage Language, const std::string& Name, bool bUniform = false)
 {
@@ -187,11 +186,12 @@ TEST(ShaderSource, EachLanguageWritesItsOwnQualifiersAndLiterals)
 			    << Text;
 			EXPECT_NE(Text.find("precise float "), std::string::npos);
 			break;
-		default:
+		case EShaderLanguage::Glsl:
 			EXPECT_NE(Text.find("uniform mat4 VeskColor_F_Matrix;"), std::string::npos);
 			EXPECT_NE(Text.find("precise vec4 "), std::string::npos);
 			EXPECT_NE(Text.find("uintBitsToFloat(0x7fc00000u)"), std::string::npos);
 			break;
+		case EShaderLanguage::Max: FAIL() << "Max is no language"; break;
 		}
 		if (Language != EShaderLanguage::Hlsl)
 		{

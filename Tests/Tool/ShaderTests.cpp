@@ -91,6 +91,20 @@ std::vector<std::string> Command(const FShaderCase& Case, bool bJson)
 	return Arguments;
 }
 
+// The cases name every language, each with its --lang spelling.
+TEST(ToolShader, CasesCoverEveryLanguage)
+{
+	for (unsigned Value = 0; Value < static_cast<unsigned>(EShaderLanguage::Max); ++Value)
+	{
+		bool bFound = false;
+		for (const FShaderCase& Case : Cases)
+		{
+			bFound = bFound || Case.Language == static_cast<EShaderLanguage>(Value);
+		}
+		EXPECT_TRUE(bFound) << "no case for shader language " << Value;
+	}
+}
+
 // The text is the library's; a uniform's values follow as four comment
 // lines, one per column, each reading back to the library's floats.
 TEST(ToolShader, PrintsTheLibrarysTextAndUniformValues)

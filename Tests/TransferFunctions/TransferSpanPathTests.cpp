@@ -97,11 +97,7 @@ std::vector<ESimdPath> Paths()
 	return P;
 }
 
-const char* PathName(ESimdPath Path)
-{
-	constexpr const char* Names[] = {"scalar", "sse2", "avx2", "avx512"};
-	return Names[static_cast<unsigned>(Path)];
-}
+const char* PathName(ESimdPath Path) { return Color::GetSimdPathName(Path); }
 
 float Scalar(bool bEncode, EEncoding Encoding, float X)
 {

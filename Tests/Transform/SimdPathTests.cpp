@@ -17,6 +17,7 @@
 
 #include "ColorSpaceTransform.h"
 #include "SimdPath.h"
+#include "SimdPaths.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -62,18 +63,10 @@ std::optional<ESimdPath> RequestedByEnvironment()
 	const char* Text = std::getenv("VESK_COLOR_SIMD");
 	if (Text == nullptr)
 		return std::nullopt;
-	const struct
+	for (const ESimdPath Path : VeskTest::AllSimdPaths)
 	{
-		const char* Name;
-		ESimdPath Path;
-	} Names[] = {{"scalar", ESimdPath::Scalar},
-	             {"sse2", ESimdPath::SSE2},
-	             {"avx2", ESimdPath::AVX2},
-	             {"avx512", ESimdPath::AVX512}};
-	for (const auto& Entry : Names)
-	{
-		if (strcasecmp(Text, Entry.Name) == 0)
-			return Entry.Path;
+		if (strcasecmp(Text, Color::GetSimdPathName(Path)) == 0)
+			return Path;
 	}
 	return std::nullopt;
 }
@@ -85,6 +78,16 @@ TEST(SimdPath, SupportedPathIsWhatTheProcessorReports)
 	if (!Reported)
 		GTEST_SKIP() << "no /proc/cpuinfo";
 	EXPECT_EQ(Value(*Reported), Value(Color::GetSupportedSimdPath()));
+}
+
+TEST(SimdPath, EveryPathIsAValueTheTestsRunUnder)
+{
+	// The values of VESK_COLOR_SIMD that CTest runs this executable under,
+	// from Tests/Transform/CMakeLists.txt.
+	std::istringstream Words(VESK_TEST_SIMD_VALUES);
+	const std::set<std::string> Values{std::istream_iterator<std::string>(Words), {}};
+	for (const ESimdPath Path : VeskTest::AllSimdPaths)
+		EXPECT_EQ(1u, Values.count(Color::GetSimdPathName(Path))) << VeskTest::SimdPathText(Path);
 }
 
 TEST(SimdPath, FirstChoiceFollowsTheEnvironmentCappedAtTheProcessor)
@@ -132,7 +135,12 @@ TEST(SimdPath, EveryForcedPathGivesTheBitsOfTheDefaultChoice)
 TEST(SimdPath, SetIsCappedAtTheProcessor)
 {
 	const ESimdPath Supported = Color::GetSupportedSimdPath();
-	for (const unsigned Requested : {0u, 1u, 2u, 3u, 4u, 255u})
+	// Every path, Max (no path) and the largest value.
+	std::vector<unsigned> Values;
+	for (unsigned Requested = 0; Requested <= VeskTest::SimdPathCount; ++Requested)
+		Values.push_back(Requested);
+	Values.push_back(255);
+	for (const unsigned Requested : Values)
 	{
 		const ESimdPath Expected = Requested <= Value(Supported) ? static_cast<ESimdPath>(Requested) : Supported;
 		EXPECT_EQ(Value(Expected), Value(Color::SetSimdPath(static_cast<ESimdPath>(Requested)))) << Requested;
@@ -186,7 +194,7 @@ TEST(SimdPath, SwitchingWhileOtherThreadsApplyKeepsEveryResult)
 	    [&]
 	    {
 		    for (unsigned Round = 0; !bStop.load(); ++Round)
-			    Color::SetSimdPath(static_cast<ESimdPath>(Round % 4));
+			    Color::SetSimdPath(static_cast<ESimdPath>(Round % VeskTest::SimdPathCount));
 	    });
 	std::vector<std::thread> Workers;
 	std::vector<int> Mismatches(4, 0);

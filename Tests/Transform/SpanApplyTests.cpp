@@ -20,6 +20,7 @@
 #include "ColorSpaceTransform.h"
 #include "Memory/Allocator.h"
 #include "SimdPath.h"
+#include "SimdPaths.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -163,58 +164,9 @@ std::vector<FLinearColor> RandomColors(std::size_t Count, unsigned Seed)
 
 constexpr std::size_t ByteOffsets[] = {0, 4, 8, 12, sizeof(FLinearColor)};
 
-}  // namespace
-
-namespace
-{
-// The name of each path; nullptr for a value that is no path. The switch has
-// no default, so a path added to the enumeration and not here does not
-// compile.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic error "-Wswitch"
-constexpr const char* PathNameOf(ESimdPath Path)
-{
-	switch (Path)
-	{
-	case ESimdPath::Scalar: return "Scalar";
-	case ESimdPath::SSE2: return "SSE2";
-	case ESimdPath::AVX2: return "AVX2";
-	case ESimdPath::AVX512: return "AVX512";
-	}
-	return nullptr;
-}
-#pragma GCC diagnostic pop
-
 // Every path, slowest first, as the tests below run them.
-constexpr ESimdPath AllPaths[] = {ESimdPath::Scalar, ESimdPath::SSE2, ESimdPath::AVX2, ESimdPath::AVX512};
+constexpr const auto& AllPaths = VeskTest::AllSimdPaths;
 
-// The paths are numbered from 0 without gaps, and the value after the last
-// listed one is no path: together with the switch above, the list holds
-// every path of the enumeration.
-constexpr bool ListsEveryPath()
-{
-	for (std::size_t I = 0; I < std::size(AllPaths); ++I)
-	{
-		if (static_cast<std::size_t>(AllPaths[I]) != I || PathNameOf(AllPaths[I]) == nullptr)
-			return false;
-	}
-	return PathNameOf(static_cast<ESimdPath>(std::size(AllPaths))) == nullptr;
-}
-static_assert(ListsEveryPath(), "AllPaths must list every ESimdPath, in order");
-}  // namespace
-
-namespace Vesk::Color
-{
-// Test names and failure messages show the path by name.
-void PrintTo(ESimdPath Path, std::ostream* Stream)
-{
-	const char* Name = PathNameOf(Path);
-	*Stream << (Name != nullptr ? Name : "(no path)");
-}
-}  // namespace Vesk::Color
-
-namespace
-{
 std::string PathName(const ::testing::TestParamInfo<ESimdPath>& Info) { return ::testing::PrintToString(Info.param); }
 
 // Each test runs in its own process, so selecting the path here is local to

@@ -9,6 +9,7 @@
 #include "ColorSpaceTransform.h"
 #include "GuardedSpan.h"
 #include "SimdPath.h"
+#include "SimdPaths.h"
 #include "TestSupport.h"
 #include "TransferFunctions.h"
 
@@ -105,14 +106,8 @@ TEST_P(SpanBounds, TransferSpansReadAndWriteOnlyTheirSpans)
 	}
 }
 
-std::string PathName(const testing::TestParamInfo<ESimdPath>& Path)
-{
-	const char* const Names[] = {"Scalar", "SSE2", "AVX2", "AVX512"};
-	return Names[unsigned(Path.param)];
-}
+std::string PathName(const testing::TestParamInfo<ESimdPath>& Path) { return VeskTest::SimdPathText(Path.param); }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SpanBounds,
-                         testing::Values(ESimdPath::Scalar, ESimdPath::SSE2, ESimdPath::AVX2, ESimdPath::AVX512),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SpanBounds, testing::ValuesIn(VeskTest::AllSimdPaths), PathName);
 
 }  // namespace

@@ -55,24 +55,31 @@ constexpr TNamedValue<EColorSpace> GamutNames[] = {
 static_assert(std::size(GamutNames) == static_cast<std::size_t>(EColorSpace::Max) - 1);
 static_assert(IsInEnumerationOrder(GamutNames, EColorSpace::SRGB));
 
+// An encoding's name is the library's (GetEncodingName, the enumerator's
+// spelling); the description is the tool's.
+constexpr TNamedValue<EEncoding> Encoding(EEncoding Value, const char* Description)
+{
+	return {Value, Vesk::Color::GetEncodingName(Value), Description};
+}
+
 constexpr TNamedValue<EEncoding> EncodingNames[] = {
-    {EEncoding::None, "None", "identity"},
-    {EEncoding::Linear, "Linear", "identity"},
-    {EEncoding::SRGB, "SRGB", "sRGB piecewise curve (IEC 61966-2-1)"},
-    {EEncoding::ST2084, "ST2084", "SMPTE ST 2084 (PQ); linear side in nits, 10000 encodes to 1"},
-    {EEncoding::Gamma22, "Gamma22", "pure power 2.2"},
-    {EEncoding::BT1886, "BT1886", "ITU-R BT.1886, black 0, white 1"},
-    {EEncoding::Gamma26, "Gamma26", "pure power 2.6"},
-    {EEncoding::Cineon, "Cineon", "Cineon printing-density log, code / 1023"},
-    {EEncoding::RedLog, "RedLog", "RED REDlog, code / 1023"},
-    {EEncoding::RedLog3G10, "RedLog3G10", "RED Log3G10"},
-    {EEncoding::SonySLog1, "SonySLog1", "Sony S-Log"},
-    {EEncoding::SonySLog2, "SonySLog2", "Sony S-Log2"},
-    {EEncoding::SonySLog3, "SonySLog3", "Sony S-Log3"},
-    {EEncoding::ArriLogC3, "ArriLogC3", "ARRI LogC3, exposure index 800"},
-    {EEncoding::CanonLog, "CanonLog", "Canon Log"},
-    {EEncoding::GoProProtune, "GoProProtune", "GoPro Protune log"},
-    {EEncoding::PanasonicVLog, "PanasonicVLog", "Panasonic V-Log"},
+    Encoding(EEncoding::None, "identity"),
+    Encoding(EEncoding::Linear, "identity"),
+    Encoding(EEncoding::SRGB, "sRGB piecewise curve (IEC 61966-2-1)"),
+    Encoding(EEncoding::ST2084, "SMPTE ST 2084 (PQ); linear side in nits, 10000 encodes to 1"),
+    Encoding(EEncoding::Gamma22, "pure power 2.2"),
+    Encoding(EEncoding::BT1886, "ITU-R BT.1886, black 0, white 1"),
+    Encoding(EEncoding::Gamma26, "pure power 2.6"),
+    Encoding(EEncoding::Cineon, "Cineon printing-density log, code / 1023"),
+    Encoding(EEncoding::RedLog, "RED REDlog, code / 1023"),
+    Encoding(EEncoding::RedLog3G10, "RED Log3G10"),
+    Encoding(EEncoding::SonySLog1, "Sony S-Log"),
+    Encoding(EEncoding::SonySLog2, "Sony S-Log2"),
+    Encoding(EEncoding::SonySLog3, "Sony S-Log3"),
+    Encoding(EEncoding::ArriLogC3, "ARRI LogC3, exposure index 800"),
+    Encoding(EEncoding::CanonLog, "Canon Log"),
+    Encoding(EEncoding::GoProProtune, "GoPro Protune log"),
+    Encoding(EEncoding::PanasonicVLog, "Panasonic V-Log"),
 };
 static_assert(std::size(EncodingNames) == static_cast<std::size_t>(EEncoding::Max));
 static_assert(IsInEnumerationOrder(EncodingNames, EEncoding::None));

@@ -30,7 +30,7 @@ enum class EColorSpace : uint8
 	GoProProtuneNative = 12,
 	PanasonicVGamut = 13,
 	PlasaE154 = 14,
-	Max = 15,  ///< number of gamut values, not a gamut
+	Max,  ///< number of gamut values, not a gamut
 };
 
 /// Red, green, blue primary and white point, each CIE xy (x in X, y in Y).

@@ -34,7 +34,7 @@ enum class EShaderLanguage : uint8
 	/// step; literals carry the `f` suffix so that no compiler folds them in
 	/// double precision.
 	Hlsl = 3,
-	Max = 4,  ///< number of languages, not a language
+	Max,  ///< number of languages, not a language
 };
 
 /// Which curve of an encoding: linear to encoded, or encoded to linear.

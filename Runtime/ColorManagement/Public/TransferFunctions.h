@@ -44,8 +44,39 @@ enum class EEncoding : uint8
 	CanonLog = 14,       ///< Canon Log
 	GoProProtune = 15,   ///< GoPro Protune log
 	PanasonicVLog = 16,  ///< Panasonic V-Log
-	Max = 17,            ///< number of encodings, not an encoding
+	Max,                 ///< number of encodings, not an encoding
 };
+
+/// The encoding's name: its enumerator as written above ("SRGB",
+/// "ArriLogC3"), a string with static storage. For Max and any value above
+/// it, which are no encoding, nullptr.
+/// The switch names every encoding and has no default, so an encoding added
+/// to the enumeration without its name does not build (-Werror=switch).
+constexpr const char* GetEncodingName(EEncoding Encoding)
+{
+	switch (Encoding)
+	{
+	case EEncoding::None: return "None";
+	case EEncoding::Linear: return "Linear";
+	case EEncoding::SRGB: return "SRGB";
+	case EEncoding::ST2084: return "ST2084";
+	case EEncoding::Gamma22: return "Gamma22";
+	case EEncoding::BT1886: return "BT1886";
+	case EEncoding::Gamma26: return "Gamma26";
+	case EEncoding::Cineon: return "Cineon";
+	case EEncoding::RedLog: return "RedLog";
+	case EEncoding::RedLog3G10: return "RedLog3G10";
+	case EEncoding::SonySLog1: return "SonySLog1";
+	case EEncoding::SonySLog2: return "SonySLog2";
+	case EEncoding::SonySLog3: return "SonySLog3";
+	case EEncoding::ArriLogC3: return "ArriLogC3";
+	case EEncoding::CanonLog: return "CanonLog";
+	case EEncoding::GoProProtune: return "GoProProtune";
+	case EEncoding::PanasonicVLog: return "PanasonicVLog";
+	case EEncoding::Max: return nullptr;
+	}
+	return nullptr;
+}
 
 /// Scalar callable of the encode curve (linear to encoded). Holds only the
 /// curve's address: no allocation. For an invalid encoding: an assertion

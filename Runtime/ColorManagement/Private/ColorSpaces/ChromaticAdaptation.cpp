@@ -17,11 +17,14 @@ TMatrix<double> FColorSpaceTransform::CalcChromaticAdaptionMatrix(TVector<double
 	const TMatrix<double>* ConeResponse = nullptr;
 	switch (Method)
 	{
+	case EChromaticAdaptationMethod::None: break;
 	case EChromaticAdaptationMethod::Bradford:
 	case EChromaticAdaptationMethod::CAT02:
 		ConeResponse = &Private::ConeResponseMatrices[static_cast<uint8>(Method) - 1];
 		break;
-	default:
+	}
+	if (ConeResponse == nullptr)
+	{
 		// None and every value above CAT02: no adaptation, whatever the whites.
 		return TMatrix<double>::Identity;
 	}

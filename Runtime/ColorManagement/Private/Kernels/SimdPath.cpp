@@ -21,31 +21,32 @@ namespace Vesk::Color
 namespace
 {
 
-constexpr unsigned PathCount = 4;
+constexpr unsigned PathCount = static_cast<unsigned>(ESimdPath::Max);
 
 // Indexed by ESimdPath. A path the build has no kernel for runs the scalar
 // one; it is never chosen, because GetSupportedSimdPath caps it away. Off
 // x86 nothing streams (ShouldStream is false), so the streaming entry is the
-// normal kernel.
-constexpr std::array<Private::FMatrixKernels, PathCount> MatrixKernels = {{
+// normal kernel. The tables take their sizes from their rows, so that a path
+// added to the enumeration without its row fails the static_asserts.
+constexpr std::array MatrixKernels = {
 #if VESK_COLOR_X86_KERNELS
-    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalarStreaming},
-    {&Private::MatrixKernelSSE2, &Private::MatrixKernelSSE2Streaming},
-    {&Private::MatrixKernelAVX2, &Private::MatrixKernelAVX2Streaming},
-    {&Private::MatrixKernelAVX512, &Private::MatrixKernelAVX512Streaming},
+    Private::FMatrixKernels{&Private::MatrixKernelScalar, &Private::MatrixKernelScalarStreaming},
+    Private::FMatrixKernels{&Private::MatrixKernelSSE2, &Private::MatrixKernelSSE2Streaming},
+    Private::FMatrixKernels{&Private::MatrixKernelAVX2, &Private::MatrixKernelAVX2Streaming},
+    Private::FMatrixKernels{&Private::MatrixKernelAVX512, &Private::MatrixKernelAVX512Streaming},
 #else
-    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
-    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
-    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
-    {&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    Private::FMatrixKernels{&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    Private::FMatrixKernels{&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    Private::FMatrixKernels{&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
+    Private::FMatrixKernels{&Private::MatrixKernelScalar, &Private::MatrixKernelScalar},
 #endif
-}};
-static_assert(MatrixKernels.size() == static_cast<unsigned>(ESimdPath::AVX512) + 1, "one kernel per path");
+};
+static_assert(MatrixKernels.size() == PathCount, "one pair of matrix kernels per path");
 
 // The transfer curves' span loops, indexed by ESimdPath like MatrixKernels.
 // Curves on the C library's powf and logf have no vector form that rounds as
 // they do: every path runs the scalar loops.
-constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpanTables = {
+constexpr std::array TransferSpanTables = {
     &Private::TransferSpanTable,
 #if VESK_COLOR_X86_KERNELS && !VESK_COLOR_LIBM_CURVES
     &Private::TransferSpanTableSSE2,
@@ -57,9 +58,19 @@ constexpr std::array<const Private::FTransferSpanTable*, PathCount> TransferSpan
     &Private::TransferSpanTable,
 #endif
 };
+static_assert(TransferSpanTables.size() == PathCount, "one table of span-curve loops per path");
 
-// The names VESK_COLOR_SIMD accepts, indexed by ESimdPath.
-constexpr std::array<const char*, PathCount> PathNames = {"scalar", "sse2", "avx2", "avx512"};
+// Every path has its VESK_COLOR_SIMD name, and Max has none.
+constexpr bool EveryPathIsNamed()
+{
+	for (unsigned Path = 0; Path < PathCount; ++Path)
+	{
+		if (GetSimdPathName(static_cast<ESimdPath>(Path)) == nullptr)
+			return false;
+	}
+	return GetSimdPathName(ESimdPath::Max) == nullptr;
+}
+static_assert(EveryPathIsNamed(), "GetSimdPathName names every path");
 
 ESimdPath DetectSupportedPath()
 {
@@ -137,7 +148,7 @@ ESimdPath PathFromEnvironment()
 	{
 		for (unsigned Path = 0; Path < PathCount; ++Path)
 		{
-			if (strcasecmp(Value, PathNames[Path]) == 0)
+			if (strcasecmp(Value, GetSimdPathName(static_cast<ESimdPath>(Path))) == 0)
 				return Cap(static_cast<ESimdPath>(Path));
 		}
 	}

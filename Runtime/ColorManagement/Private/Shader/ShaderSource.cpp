@@ -65,13 +65,17 @@ struct FDialect
 			Precise = "precise ";
 			FromBits = "asfloat";
 			break;
-		default:
+		case EShaderLanguage::Glsl:
+		case EShaderLanguage::VulkanGlsl:
 			Float = "float";
 			Vector = "vec4";
 			Construct = "vec4";
 			Matrix = "mat4";
 			Precise = "precise ";
 			FromBits = "uintBitsToFloat";
+			break;
+		case EShaderLanguage::Max:  // no language: Generate refuses it before any dialect is made
+			FromBits = "";
 			break;
 		}
 	}
@@ -298,8 +302,10 @@ const char* LanguageName(EShaderLanguage Language)
 	case EShaderLanguage::Glsl: return "GLSL 4.00 and later";
 	case EShaderLanguage::GlslEs: return "GLSL ES 3.00 and later";
 	case EShaderLanguage::VulkanGlsl: return "Vulkan GLSL 4.50 and later";
-	default: return "HLSL, Shader Model 5.0 and later";
+	case EShaderLanguage::Hlsl: return "HLSL, Shader Model 5.0 and later";
+	case EShaderLanguage::Max: break;  // no language: Generate refuses it first
 	}
+	return "";
 }
 
 struct FChain
@@ -385,7 +391,9 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 			Text += "cbuffer " + Result.UniformName + "_Buffer\n{\n\tcolumn_major float4x4 " + Result.UniformName +
 			        ";\n};\n\n";
 			break;
-		default: Text += "uniform " + Dialect.Matrix + " " + Result.UniformName + ";\n\n"; break;
+		case EShaderLanguage::Glsl:
+		case EShaderLanguage::GlslEs: Text += "uniform " + Dialect.Matrix + " " + Result.UniformName + ";\n\n"; break;
+		case EShaderLanguage::Max: break;  // refused above
 		}
 	}
 
