@@ -18,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "CurveSamples.h"
 #include "Curves/TransferCurves.h"
 
 using namespace Vesk::Color;
@@ -27,16 +28,6 @@ namespace
 constexpr std::uint32_t CanonicalNaN = 0x7fc00000u;
 
 std::uint32_t Bits(float Value) { return std::isnan(Value) ? CanonicalNaN : std::bit_cast<std::uint32_t>(Value); }
-
-// The joints and domain edges of the curves: thresholds, points where a
-// logarithm reaches 0, the ST 2084 peak and the point where its decode's
-// denominator vanishes.
-constexpr float Edges[] = {
-    0.003130805f, 0.04045f,  10000.0f,  1.99205f,   0.01125f,     0.16736099f, 0.010591f,  0.14965783f,
-    0.0730597f,   0.01f,     0.181f,    -0.01f,     0.088251285f, -0.0098425f, -0.00893f,  -0.0338256f,
-    -0.00892857f, -0.0098f,  0.09286f,  0.0830597f, -0.0984289f,  0.0043878f,  0.6695992f, 0.0928641f,
-    0.125f,       0.598206f, 0.385537f, 1.0f,       0.5f,         0.18f,       2.0f,       100.0f,
-};
 
 std::vector<float> Grid()
 {
@@ -57,7 +48,7 @@ std::vector<float> Grid()
 	                        FLT_MAX,
 	                        -FLT_MAX};
 	// Each edge, its four neighbours on either side, and its negation.
-	for (const float Edge : Edges)
+	for (const float Edge : VeskTest::CurveJoints)
 	{
 		const std::uint32_t Center = std::bit_cast<std::uint32_t>(Edge);
 		for (std::uint32_t Step = 0; Step <= 8; ++Step)

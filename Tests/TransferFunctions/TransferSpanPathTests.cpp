@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CurveSamples.h"
 #include "Memory/Allocator.h"
 #include "SimdPath.h"
 #include "TestSupport.h"
@@ -28,16 +29,6 @@ using Color::ESimdPath;
 namespace
 {
 constexpr unsigned EncodingCount = static_cast<unsigned>(EEncoding::Max);
-
-// The joints and domain edges of the curves (thresholds, the points where a
-// logarithm's argument reaches 0, the ST 2084 peak and the pole of its
-// decode), each with its neighbours.
-constexpr float Edges[] = {
-    0.003130805f, 0.04045f,    10000.0f,   1.99205f,   0.01125f,     0.16736099f, 0.010591f,   0.14965783f,
-    0.0730597f,   0.01f,       0.181f,     -0.01f,     0.088251285f, -0.0098425f, -0.0338256f, -0.00892857f,
-    0.0830597f,   -0.0984289f, 0.6695992f, 0.0928641f, 0.125f,       0.598206f,   0.385537f,   1.0f,
-    0.5f,         0.18f,       2.0f,       100.0f,     1.0e-4f,      0.7f,        0.99f,       1.5f,
-};
 
 std::vector<float> Sample()
 {
@@ -60,7 +51,8 @@ std::vector<float> Sample()
 	                        -FLT_MIN,
 	                        FLT_MAX,
 	                        -FLT_MAX};
-	for (const float Edge : Edges)
+	// The joints, each with its neighbours.
+	for (const float Edge : VeskTest::CurveJoints)
 	{
 		for (int Step = -3; Step <= 3; ++Step)
 		{
