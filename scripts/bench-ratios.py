@@ -12,6 +12,7 @@ whole suite), so the machine's speed cancels out. Standard library only.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -21,6 +22,23 @@ DEFAULT_BINARY = os.path.join(ROOT, "build", "default", "Benchmarks", "vesk-benc
 # The transfer-function benchmarks are named <route>/<curve>, one per curve
 # and route (TransferFunctionBenchmarks.cpp); the curves are read from them.
 CURVE_ROUTE = "SpanEncodeColors/"
+
+# The span Apply benchmarks are named BM_SpanApply/<path>/colors:<count>, a
+# path by its VESK_COLOR_SIMD name; the names are read from the library's
+# GetSimdPathName, so a path the processor lacks is still reported absent.
+SIMD_HEADER = os.path.join(ROOT, "Runtime", "ColorManagement", "Public", "SimdPath.h")
+# Targets by path; a path not named here is reported without one.
+APPLY_VS_OCIO_TARGETS = {"avx512": 1.3, "avx2": 1.0}
+APPLY_VS_MEMCPY_TARGETS = {"avx512": 1.1, "avx2": 1.1}
+
+
+def simd_paths():
+    """The paths' names, widest first."""
+    with open(SIMD_HEADER, encoding="utf-8") as stream:
+        names = re.findall(r'case ESimdPath::\w+: return "(\w+)";', stream.read())
+    if not names:
+        sys.exit(f"no path names in {SIMD_HEADER}")
+    return names[::-1]
 
 
 def run(binary, repetitions, min_time, json_out):
@@ -114,15 +132,15 @@ def build_table(times, curve_names):
             "BM_ThreeSpanCalls/colors:4194304", "BM_Conversion/colors:4194304", 1.5, "higher")
     t.ratio("conversion 4M colors: throughput vs OpenColorIO processor of the same chain",
             "OCIO_Conversion/colors:4194304", "BM_Conversion/colors:4194304", 2.0, "higher")
-    for path, target in (("avx512", 1.3), ("avx2", 1.0), ("sse2", None), ("scalar", None)):
+    for path in simd_paths():
         t.ratio(f"span Apply 4096 colors ({path}): throughput vs OpenColorIO matrix",
-                "OCIO_Matrix/colors:4096", f"BM_SpanApply/{path}/colors:4096", target, "higher")
+                "OCIO_Matrix/colors:4096", f"BM_SpanApply/{path}/colors:4096",
+                APPLY_VS_OCIO_TARGETS.get(path), "higher")
     t.ratio("span Apply 4096 colors (avx512): throughput vs Little CMS float transform",
             "LCMS_MatrixShaper/colors:4096", "BM_SpanApply/avx512/colors:4096", None)
-    for path in ("avx512", "avx2", "sse2", "scalar"):
+    for path in simd_paths():
         t.ratio(f"span Apply 4M colors ({path}): time vs memcpy",
-                f"BM_SpanApply/{path}/colors:4194304", "BM_Memcpy/colors:4194304",
-                1.1 if path in ("avx512", "avx2") else None)
+                f"BM_SpanApply/{path}/colors:4194304", "BM_Memcpy/colors:4194304", APPLY_VS_MEMCPY_TARGETS.get(path))
     t.ratio("span Apply 4096 colors (avx512): time vs memcpy",
             "BM_SpanApply/avx512/colors:4096", "BM_Memcpy/colors:4096", None)
     # Per color: the single-color Apply loop covers 1024 colors per iteration.

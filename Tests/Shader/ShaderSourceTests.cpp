@@ -106,10 +106,10 @@ TEST(ShaderSource, InvalidEnumeratorsAreErrorsWithNoText)
 	FShaderOptions Options;
 	const FColorSpaceTransform Transform(Vesk::Math::TMatrix<double>::Identity);
 	const FShaderSource Results[] = {
-	    GenerateShaderSource(static_cast<EEncoding>(17), ECurveDirection::Encode, Options),
+	    GenerateShaderSource(EEncoding::Max, ECurveDirection::Encode, Options),
 	    GenerateShaderSource(static_cast<EEncoding>(255), ECurveDirection::Decode, Options),
 	    GenerateShaderSource(EEncoding::SRGB, static_cast<ECurveDirection>(2), Options),
-	    GenerateShaderSource(Transform, static_cast<EEncoding>(17), EEncoding::SRGB, Options),
+	    GenerateShaderSource(Transform, EEncoding::Max, EEncoding::SRGB, Options),
 	    GenerateShaderSource(Transform, EEncoding::SRGB, static_cast<EEncoding>(200), Options),
 	};
 	for (const FShaderSource& Source : Results)
@@ -120,7 +120,9 @@ TEST(ShaderSource, InvalidEnumeratorsAreErrorsWithNoText)
 	EXPECT_NE(Results[1].Error.find("invalid encoding 255"), std::string::npos) << Results[1].Error;
 	Options.Language = EShaderLanguage::Max;
 	const FShaderSource BadLanguage = GenerateShaderSource(EEncoding::SRGB, ECurveDirection::Encode, Options);
-	EXPECT_NE(BadLanguage.Error.find("invalid shader language 4"), std::string::npos) << BadLanguage.Error;
+	const std::string Expected =
+	    "invalid shader language " + std::to_string(static_cast<unsigned>(EShaderLanguage::Max));
+	EXPECT_NE(BadLanguage.Error.find(Expected), std::string::npos) << BadLanguage.Error;
 	EXPECT_TRUE(BadLanguage.Text.empty());
 }
 
