@@ -32,7 +32,20 @@ std::string Decimal(unsigned Value)
 	return Text;
 }
 
-bool IsHlsl(EShaderLanguage Language) { return Language == EShaderLanguage::Hlsl; }
+// HLSL's float literals carry the f suffix and its matrices index [row][column];
+// a new language answers for itself.
+bool IsHlsl(EShaderLanguage Language)
+{
+	switch (Language)
+	{
+	case EShaderLanguage::Glsl:
+	case EShaderLanguage::GlslEs:
+	case EShaderLanguage::VulkanGlsl: return false;
+	case EShaderLanguage::Hlsl: return true;
+	case EShaderLanguage::Max: break;  // no language: Generate refuses it first
+	}
+	return false;
+}
 
 // Everything that differs between the languages, in one place.
 struct FDialect
