@@ -52,7 +52,7 @@ constexpr TNamedValue<EColorSpace> GamutNames[] = {
     {EColorSpace::PanasonicVGamut, "PanasonicVGamut", "Panasonic V-Gamut, D65"},
     {EColorSpace::PlasaE154, "PlasaE154", "PLASA ANSI E1.54, its own white"},
 };
-static_assert(std::size(GamutNames) == static_cast<std::size_t>(EColorSpace::Max) - 1);
+static_assert(std::size(GamutNames) == static_cast<std::size_t>(EColorSpace::Max) - 1, "one name per gamut");
 static_assert(IsInEnumerationOrder(GamutNames, EColorSpace::SRGB));
 
 // An encoding's name is the library's (GetEncodingName, the enumerator's
@@ -81,7 +81,7 @@ constexpr TNamedValue<EEncoding> EncodingNames[] = {
     Encoding(EEncoding::GoProProtune, "GoPro Protune log"),
     Encoding(EEncoding::PanasonicVLog, "Panasonic V-Log"),
 };
-static_assert(std::size(EncodingNames) == static_cast<std::size_t>(EEncoding::Max));
+static_assert(std::size(EncodingNames) == static_cast<std::size_t>(EEncoding::Max), "one name per encoding");
 static_assert(IsInEnumerationOrder(EncodingNames, EEncoding::None));
 
 constexpr TNamedValue<EChromaticAdaptationMethod> AdaptationNames[] = {
