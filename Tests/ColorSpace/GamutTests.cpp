@@ -111,7 +111,8 @@ TEST(Gamut, NoneGivesZeroChromaticitiesAndNaNMatrixWithoutReport)
 
 TEST(Gamut, InvalidValuesReportOnceAndGiveZeros)
 {
-	for (const unsigned Value : {15u, 16u, 128u, 255u})
+	const unsigned FirstInvalid = static_cast<unsigned>(EColorSpace::Max);
+	for (const unsigned Value : {FirstInvalid, FirstInvalid + 1, 128u, 255u})
 	{
 		SCOPED_TRACE(Value);
 		VeskTest::FAssertionRecorder Recorder;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ColorSpace.h"
 #include "ToolRunner.h"
 
 using namespace VeskToolTest;
@@ -107,9 +108,10 @@ TEST(ToolPlot, GamutsDiagramHasLocusTrianglesWhitesAndPlanckianLocus)
 	const std::string All = Scratch.PathOf("gamuts.svg");
 	ASSERT_EQ(RunTool({"plot", "gamuts", "--out", All}).ExitCode, 0);
 	CheckWellFormedAndRenders(All);
-	// The filled spectral locus plus one triangle per gamut; every gamut in
-	// the legend.
-	EXPECT_EQ(XPath(All, "count(//*[local-name()='polygon'])"), "15");
+	// The filled spectral locus plus one triangle per gamut (every value of
+	// EColorSpace but None); every gamut in the legend.
+	const unsigned Gamuts = static_cast<unsigned>(Vesk::Color::EColorSpace::Max) - 1;
+	EXPECT_EQ(XPath(All, "count(//*[local-name()='polygon'])"), std::to_string(1 + Gamuts));
 	for (const char* Name : {"SRGB", "Rec2020", "AcesAP0", "AcesAP1", "RedWideGamut", "PlasaE154"})
 	{
 		EXPECT_TRUE(HasText(All, Name)) << Name;
