@@ -83,7 +83,7 @@ void ConvertImages(const FImageOptions& Options)
 	Settings.Adaptation = ParseAdaptation(Options.Pipeline.Adapt, "--adapt");
 	Settings.Decoding = ParseEncoding(Options.Pipeline.DecodeName, "--decode");
 	Settings.Encoding = ParseEncoding(Options.Pipeline.EncodeName, "--encode");
-	Settings.Levels = Options.Pipeline.MakeScaleAndClamp();
+	Settings.Stages = Options.Pipeline.MakeStages();
 	Settings.PixelType = PixelType;
 	Settings.StripRows = Options.StripRows;
 	Settings.Threads = Threads;

@@ -417,9 +417,10 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	}
 	OutHeader.attribute("chromaticities", TypeDesc(TypeDesc::FLOAT, 8), TargetChromaticities);
 
-	const FPixelConverter Converter(InHeader, OutHeader, Channels,
-	                                Color::FColorSpaceTransform(Source, Settings.Target, Settings.Adaptation),
-	                                Settings.Decoding, Settings.Encoding, Settings.Levels);
+	const Color::FColorConversion Chain(Settings.Decoding,
+	                                    Color::FColorSpaceTransform(Source, Settings.Target, Settings.Adaptation),
+	                                    Settings.Stages, Settings.Encoding);
+	const FPixelConverter Converter(InHeader, OutHeader, Channels, Chain);
 
 	// Strips of whole rows (of whole tile rows for tiled files).
 	const bool bTiledInput = InHeader.tile_width > 0;
