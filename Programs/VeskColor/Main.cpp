@@ -13,9 +13,9 @@
 #include "Commands/Commands.h"
 #include "Logging/LogOutput.h"
 #include "Pipeline/Names.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace
 {
@@ -159,7 +159,7 @@ int main(int ArgumentCount, char** Arguments)
 	                         "print the versions of the tool and of the library it runs with, and exit");
 
 	// Output goes through one large buffer; every write of it is checked
-	// (Support/Output.h).
+	// (System/Output.h).
 	static char OutputBuffer[1 << 16];
 	std::setvbuf(stdout, OutputBuffer, _IOFBF, sizeof(OutputBuffer));
 

@@ -11,8 +11,8 @@
 #include "Pipeline/ScaleAndClamp.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

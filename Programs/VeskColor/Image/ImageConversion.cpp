@@ -14,10 +14,10 @@
 
 #include "Image/PixelConverter.h"
 #include "Pipeline/Names.h"
-#include "Support/AtomicFile.h"
-#include "Support/ProgressBar.h"
 #include "Support/ToolError.h"
-#include "Support/WorkerPool.h"
+#include "System/AtomicFile.h"
+#include "System/ProgressBar.h"
+#include "System/WorkerPool.h"
 
 namespace Vesk::ColorTool
 {
