@@ -12,8 +12,8 @@
 #include "ColorManagementVersion.h"
 #include "Commands/Commands.h"
 #include "Logging/LogOutput.h"
-#include "Pipeline/Names.h"
 #include "Support/QuotedField.h"
+#include "Support/Suggestions.h"
 #include "Support/ToolError.h"
 #include "System/Output.h"
 
@@ -94,15 +94,12 @@ void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Argume
 			}
 			std::string Message =
 			    "unknown command " + QuoteField(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
-			std::string Suggestions;
+			std::vector<std::string> Suggestions;
 			for (const std::string& Name : SuggestNames(Word, Names))
 			{
-				Suggestions += (Suggestions.empty() ? "" : ", ") + (Path.empty() ? Name : Path + ' ' + Name);
+				Suggestions.push_back(Path.empty() ? Name : Path + ' ' + Name);
 			}
-			if (!Suggestions.empty())
-			{
-				Message += "; did you mean " + Suggestions + '?';
-			}
+			Message += FormatDidYouMean(Suggestions);
 			throw FToolError(Message + " (commands" + (Path.empty() ? "" : " of " + Path) + ": " + JoinNames(Names) +
 			                 ')');
 		}
