@@ -1,8 +1,8 @@
 // The names of the library's enumerators as the user types them, with the
 // other names the same things go by, and the color space names of the
 // command line. Names match without regard to case or to the punctuation
-// people put in them (Support/NameMatching.h): "s-log3", "Rec.709" and
-// "ACES2065-1" find their entries.
+// people put in them ('-', '.', '_', spaces; Support/NameMatching.h): "s-log3",
+// "Rec.709" and "ACES2065-1" find their entries.
 #pragma once
 
 #include <span>
