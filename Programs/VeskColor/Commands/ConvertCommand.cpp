@@ -14,9 +14,9 @@
 #include "Support/ColorLine.h"
 #include "Support/LineReader.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

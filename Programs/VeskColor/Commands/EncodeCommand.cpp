@@ -12,8 +12,8 @@
 #include "Pipeline/StageOptions.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

@@ -15,9 +15,9 @@
 #include "Pipeline/ColorPipeline.h"
 #include "Pipeline/Names.h"
 #include "Pipeline/WorkingSpace.h"
-#include "Support/ProgressBar.h"
 #include "Support/ToolError.h"
-#include "Support/WorkerPool.h"
+#include "System/ProgressBar.h"
+#include "System/WorkerPool.h"
 
 namespace Vesk::ColorTool
 {

@@ -12,12 +12,12 @@
 #include "Lut/LutBake.h"
 #include "Lut/LutFormat.h"
 #include "Pipeline/ColorPipeline.h"
-#include "Support/AtomicFile.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/AtomicFile.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

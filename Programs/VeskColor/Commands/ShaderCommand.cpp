@@ -10,9 +10,9 @@
 #include "ShaderSource.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {
