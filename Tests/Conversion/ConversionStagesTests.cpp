@@ -226,7 +226,7 @@ TEST(ConversionStages, ClampsAtSpecialValues)
 		EEncoding Encode;
 		float In;
 		float Want;  // the linear value the encode sees
-	} Cases[] = {
+	} Clamps[] = {
 	    {EClampPolicy::Negative, EEncoding::Linear, -0.0f, -0.0f},
 	    {EClampPolicy::Negative, EEncoding::Linear, -1e-30f, 0.0f},
 	    {EClampPolicy::Negative, EEncoding::Linear, -Inf, 0.0f},
@@ -240,7 +240,7 @@ TEST(ConversionStages, ClampsAtSpecialValues)
 	    {EClampPolicy::Range, EEncoding::ArriLogC3, -1.0f, Color::Decode(EEncoding::ArriLogC3, 0.0f)},
 	    {EClampPolicy::None, EEncoding::Linear, -Inf, -Inf},
 	};
-	for (const auto& Case : Cases)
+	for (const auto& Case : Clamps)
 	{
 		FConversionStages ChainStages;
 		ChainStages.Clamp = Case.Clamp;
