@@ -451,8 +451,8 @@ TEST(ChainAgreement, ShaderTextIsTheLibrarysAndRunsWithinTheStatedBounds)
 		{
 			const FLinearColor Decoded = Decode(Case.Decode, In[I]);
 			const FLinearColor Transformed = Conversion.GetTransform().Apply(Decoded);
-			const double D[3] = {Decoded.R, Decoded.G, Decoded.B};
-			const double T[3] = {Transformed.R, Transformed.G, Transformed.B};
+			const double D[3] = {double(Decoded.R), double(Decoded.G), double(Decoded.B)};
+			const double T[3] = {double(Transformed.R), double(Transformed.G), double(Transformed.B)};
 			const float WantRgb[3] = {Want[I].R, Want[I].G, Want[I].B};
 			const float GotRgb[3] = {Got[I].R, Got[I].G, Got[I].B};
 			for (int J = 0; J < 3; ++J)
