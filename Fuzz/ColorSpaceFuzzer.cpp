@@ -127,6 +127,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 		}
 	}
 
+	// The same conversion with stages of any factors and any clamp byte
+	// (an invalid policy clamps nothing), with and without its transform:
+	// the span Apply on every path equals the single-color Apply.
+	if (Colors.size() > 0)
+	{
+		FConversionStages Stages;
+		Stages.DecodeScale = Colors[0].R;
+		Stages.EncodeScale = Colors[0].G;
+		Stages.Nits = Colors[0].B;
+		Stages.Clamp = static_cast<EClampPolicy>(DecodeByte ^ EncodeByte);
+		const FColorConversion Staged(static_cast<EEncoding>(DecodeByte), BetweenSpaces, Stages,
+		                              static_cast<EEncoding>(EncodeByte));
+		const FColorConversion CurveOnly(static_cast<EEncoding>(DecodeByte), Stages,
+		                                 static_cast<EEncoding>(EncodeByte));
+		for (std::uint8_t Path = 0; Path <= Supported; ++Path)
+		{
+			SetSimdPath(static_cast<ESimdPath>(Path));
+			for (const FColorConversion* Chain : {&Staged, &CurveOnly})
+			{
+				Chain->Apply(std::span<const FLinearColor>(Colors), std::span<FLinearColor>(Out));
+				for (std::size_t Index = 0; Index < Colors.size(); ++Index)
+				{
+					VeskFuzz::Require(SameColor(Out[Index], Chain->Apply(Colors[Index])));
+				}
+			}
+		}
+	}
+
 	// Alpha is what the matrix makes of it: its fourth column, summed in
 	// row order and rounded once (for a transform between spaces that column
 	// is (0, 0, 0, 1), so a finite alpha comes through, -0 as +0).

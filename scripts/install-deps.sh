@@ -12,6 +12,7 @@ PACKAGES=(
   libopenimageio-dev            # image files of vesk-color image (and of its tests)
   openimageio-tools             # oiiotool: the image benchmark's comparison
   libxml2-utils librsvg2-bin    # checking the SVG plots in tests
+  python3                       # the documentation test (Tests/Docs), the benchmark scripts
   nlohmann-json3-dev            # reading the tool's --json output in tests
   g++-aarch64-linux-gnu qemu-user  # the curves' bits on aarch64, compared in tests
   libopencolorio-dev opencolorio-tools  # reading the tool's LUTs back, and ociobakelut, in tests

@@ -12,10 +12,10 @@
 #include "ColorManagementVersion.h"
 #include "Commands/Commands.h"
 #include "Logging/LogOutput.h"
-#include "Pipeline/Names.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
+#include "Support/Suggestions.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace
 {
@@ -94,15 +94,12 @@ void CheckCommandWords(const CLI::App& Program, int ArgumentCount, char** Argume
 			}
 			std::string Message =
 			    "unknown command " + QuoteField(Path.empty() ? std::string(Word) : Path + ' ' + std::string(Word));
-			std::string Suggestions;
+			std::vector<std::string> Suggestions;
 			for (const std::string& Name : SuggestNames(Word, Names))
 			{
-				Suggestions += (Suggestions.empty() ? "" : ", ") + (Path.empty() ? Name : Path + ' ' + Name);
+				Suggestions.push_back(Path.empty() ? Name : Path + ' ' + Name);
 			}
-			if (!Suggestions.empty())
-			{
-				Message += "; did you mean " + Suggestions + '?';
-			}
+			Message += FormatDidYouMean(Suggestions);
 			throw FToolError(Message + " (commands" + (Path.empty() ? "" : " of " + Path) + ": " + JoinNames(Names) +
 			                 ')');
 		}
@@ -159,7 +156,7 @@ int main(int ArgumentCount, char** Arguments)
 	                         "print the versions of the tool and of the library it runs with, and exit");
 
 	// Output goes through one large buffer; every write of it is checked
-	// (Support/Output.h).
+	// (System/Output.h).
 	static char OutputBuffer[1 << 16];
 	std::setvbuf(stdout, OutputBuffer, _IOFBF, sizeof(OutputBuffer));
 

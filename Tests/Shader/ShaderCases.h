@@ -30,6 +30,39 @@ inline constexpr auto AllLanguages = []
 	return Languages;
 }();
 
+// The stated bounds: the maximum relative error of each curve over its
+// useful domain, as ShaderSource.h states them (the llvmpipe figures
+// rounded up).
+struct FStatedBound
+{
+	Vesk::Color::EEncoding Encoding;
+	double Encode;
+	double Decode;
+};
+
+inline constexpr FStatedBound StatedBounds[] = {
+    {Vesk::Color::EEncoding::SRGB, 1.5e-6, 1e-6},          {Vesk::Color::EEncoding::ST2084, 4e-5, 2.5e-4},
+    {Vesk::Color::EEncoding::Gamma22, 1e-6, 1.5e-6},       {Vesk::Color::EEncoding::BT1886, 1e-6, 1.5e-6},
+    {Vesk::Color::EEncoding::Gamma26, 1e-6, 1.5e-6},       {Vesk::Color::EEncoding::Cineon, 2e-6, 6e-6},
+    {Vesk::Color::EEncoding::RedLog, 1e-5, 8e-6},          {Vesk::Color::EEncoding::RedLog3G10, 5e-7, 6e-6},
+    {Vesk::Color::EEncoding::SonySLog1, 1.5e-6, 1.5e-5},   {Vesk::Color::EEncoding::SonySLog2, 1e-6, 2e-5},
+    {Vesk::Color::EEncoding::SonySLog3, 5e-7, 1e-6},       {Vesk::Color::EEncoding::ArriLogC3, 5e-7, 1e-6},
+    {Vesk::Color::EEncoding::CanonLog, 5e-7, 2.5e-5},      {Vesk::Color::EEncoding::GoProProtune, 5e-7, 2e-6},
+    {Vesk::Color::EEncoding::PanasonicVLog, 5e-7, 1.5e-6},
+};
+
+inline double StatedBound(Vesk::Color::EEncoding Encoding, Vesk::Color::ECurveDirection Direction)
+{
+	for (const FStatedBound& Bound : StatedBounds)
+	{
+		if (Bound.Encoding == Encoding)
+		{
+			return Direction == Vesk::Color::ECurveDirection::Encode ? Bound.Encode : Bound.Decode;
+		}
+	}
+	return -1.0;  // no bound: any comparison with it fails
+}
+
 /// The encodings that have a curve (all but None and Linear).
 inline std::vector<Vesk::Color::EEncoding> CurveEncodings()
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ColorConversion.h"
 #include "ScratchFolder.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
@@ -61,6 +62,28 @@ std::vector<FGenerated> GenerateAll(EShaderLanguage Language)
 			    {
 				    return GenerateShaderSource(FColorSpace(Case.Source), FColorSpace(Case.Target), Case.Method,
 				                                Case.DecodeWith, Case.EncodeWith, Options);
+			    });
+		}
+		// Every linear stage: nits at both ST2084 ends, both scales, each
+		// clamp, and a curve-only chain.
+		const EClampPolicy Clamps[] = {EClampPolicy::None, EClampPolicy::Negative, EClampPolicy::Range};
+		for (const EClampPolicy Clamp : Clamps)
+		{
+			FConversionStages Stages;
+			Stages.DecodeScale = 2.0f;
+			Stages.EncodeScale = 0.1f;
+			Stages.Nits = 203.0f;
+			Stages.Clamp = Clamp;
+			const std::string Name = "Stages" + std::to_string(static_cast<int>(Clamp)) + Form;
+			Add(Name,
+			    [&] {
+				    return GenerateShaderSource(
+				        FColorConversion(EEncoding::ST2084, Transform, Stages, EEncoding::ST2084), Options);
+			    });
+			Add("Curve" + Name,
+			    [&] {
+				    return GenerateShaderSource(FColorConversion(EEncoding::SRGB, Stages, EEncoding::ArriLogC3),
+				                                Options);
 			    });
 		}
 	}

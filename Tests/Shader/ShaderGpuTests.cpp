@@ -26,41 +26,8 @@ using namespace Vesk::Color;
 using Vesk::FLinearColor;
 using VeskTest::EGpuApi;
 using VeskTest::FGpuCompute;
+using VeskTest::StatedBound;
 namespace TransferCurveConstants = Vesk::Color::Private::TransferCurveConstants;
-
-// The stated bounds: the maximum relative error of each curve over its
-// useful domain, as ShaderSource.h states them (the llvmpipe figures
-// rounded up).
-struct FStatedBound
-{
-	EEncoding Encoding;
-	double Encode;
-	double Decode;
-};
-
-constexpr FStatedBound StatedBounds[] = {
-    {EEncoding::SRGB, 1.5e-6, 1e-6},          {EEncoding::ST2084, 4e-5, 2.5e-4},
-    {EEncoding::Gamma22, 1e-6, 1.5e-6},       {EEncoding::BT1886, 1e-6, 1.5e-6},
-    {EEncoding::Gamma26, 1e-6, 1.5e-6},       {EEncoding::Cineon, 2e-6, 6e-6},
-    {EEncoding::RedLog, 1e-5, 8e-6},          {EEncoding::RedLog3G10, 5e-7, 6e-6},
-    {EEncoding::SonySLog1, 1.5e-6, 1.5e-5},   {EEncoding::SonySLog2, 1e-6, 2e-5},
-    {EEncoding::SonySLog3, 5e-7, 1e-6},       {EEncoding::ArriLogC3, 5e-7, 1e-6},
-    {EEncoding::CanonLog, 5e-7, 2.5e-5},      {EEncoding::GoProProtune, 5e-7, 2e-6},
-    {EEncoding::PanasonicVLog, 5e-7, 1.5e-6},
-};
-
-double StatedBound(EEncoding Encoding, ECurveDirection Direction)
-{
-	for (const FStatedBound& Bound : StatedBounds)
-	{
-		if (Bound.Encoding == Encoding)
-		{
-			return Direction == ECurveDirection::Encode ? Bound.Encode : Bound.Decode;
-		}
-	}
-	ADD_FAILURE() << "no stated bound for " << VeskTest::EncodingName(Encoding);
-	return 0.0;
-}
 
 const char* ApiName(EGpuApi Api)
 {

@@ -180,12 +180,12 @@ TEST(ToolWorking, AnUnreadableConfigFileIsAnError)
 	EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1);
 }
 
-// The README's example runs as written (from the source folder) on the
-// example file that ships with it.
-TEST(ToolWorking, TheReadmeExampleFileGivesACEScg)
+// The tool page's example (docs/tool.md) runs as written (from the source
+// folder) on the example file that ships with it.
+TEST(ToolWorking, TheDocumentedExampleFileGivesACEScg)
 {
-	const std::string Readme = ReadFile(std::string(VESK_SOURCE_DIR) + "/README.md");
-	EXPECT_NE(Readme.find("    vesk-color working --config examples/Engine.ini"), std::string::npos);
+	const std::string Page = ReadFile(std::string(VESK_SOURCE_DIR) + "/docs/tool.md");
+	EXPECT_NE(Page.find("\n$ vesk-color working --config examples/Engine.ini"), std::string::npos);
 	const FRunResult Result = RunTool({"working", "--config", std::string(VESK_SOURCE_DIR) + "/examples/Engine.ini"});
 	EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
 	EXPECT_EQ(Result.Err, "");

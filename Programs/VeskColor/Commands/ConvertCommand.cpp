@@ -14,9 +14,9 @@
 #include "Support/ColorLine.h"
 #include "Support/LineReader.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {
@@ -48,8 +48,8 @@ public:
 	/// Lines held before a flush: about 64 KiB of colors.
 	static constexpr std::size_t FlushLines = 4096;
 
-	FLineBatch(const FColorPipeline& InPipeline, bool bInJson, const FCodeValues& InCodes)
-	    : Pipeline(InPipeline), Codes(InCodes), bJson(bInJson)
+	FLineBatch(const Color::FColorConversion& InConversion, bool bInJson, const FCodeValues& InCodes)
+	    : Conversion(InConversion), Codes(InCodes), bJson(bInJson)
 	{
 	}
 
@@ -89,7 +89,7 @@ public:
 				Batch.Comments.clear();
 			}
 		} Clear{*this};
-		Pipeline.Run(Colors, Colors);
+		Conversion.Apply(Colors, Colors);
 		std::size_t NextColor = 0;
 		std::size_t NextComment = 0;
 		for (const EColorLineKind Kind : Kinds)
@@ -108,7 +108,7 @@ public:
 	}
 
 private:
-	const FColorPipeline& Pipeline;
+	const Color::FColorConversion& Conversion;
 	const FCodeValues& Codes;
 	bool bJson;
 	std::vector<EColorLineKind> Kinds;
@@ -126,12 +126,12 @@ private:
 // whole line read so far are written out before the next read waits, so that
 // a program that writes one line and reads its answer gets it. A byte-order
 // mark before the first line is skipped.
-void ConvertStream(const FColorPipeline& Pipeline, bool bJson, bool bLineBuffered, const FCodeValues& Codes)
+void ConvertStream(const Color::FColorConversion& Conversion, bool bJson, bool bLineBuffered, const FCodeValues& Codes)
 {
 	constexpr std::size_t BlockSize = 1 << 16;
 	std::string Out;
 	Out.reserve(2 * BlockSize);
-	FLineBatch Batch(Pipeline, bJson, Codes);
+	FLineBatch Batch(Conversion, bJson, Codes);
 	auto Flush = [&]
 	{
 		Batch.Flush(Out);
@@ -224,17 +224,17 @@ void Convert(const FConvertOptions& Options)
 		}
 		Color = FLinearColor(Values[0], Values[1], Values[2], Values[3]);
 	}
-	const FColorPipeline Pipeline(Options.Pipeline);
+	const Color::FColorConversion Conversion = Options.Pipeline.MakeConversion();
 	if (Count == 0)
 	{
 		const bool bLineBuffered =
 		    Options.bLineBuffered ||
 		    (!Options.bNoLineBuffered && (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0));
-		ConvertStream(Pipeline, Options.bJson, bLineBuffered, Codes);
+		ConvertStream(Conversion, Options.bJson, bLineBuffered, Codes);
 		return;
 	}
 	std::string Out;
-	AppendColorLine(Out, Pipeline.Run(Color), Options.bJson, Codes, std::string());
+	AppendColorLine(Out, Conversion.Apply(Color), Options.bJson, Codes, std::string());
 	WriteOut(Out);
 }
 

@@ -5,14 +5,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ColorConversion.h"
 #include "Commands/Commands.h"
 #include "Pipeline/CodeValueOptions.h"
 #include "Pipeline/Names.h"
-#include "Pipeline/ScaleAndClamp.h"
+#include "Pipeline/StageOptions.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {
@@ -26,7 +27,7 @@ struct FCurveOptions
 {
 	std::string EncodingName;
 	std::vector<std::string> Values;
-	FScaleClampOptions Levels;
+	FStageOptions Stages;
 	FCodeValueOptions Forms;
 	bool bJson = false;
 };
@@ -42,12 +43,11 @@ void RunCurve(const FCurveOptions& Options, bool bEncode)
 	}
 	// The encoding is the encode end of a chain from linear, or the decode
 	// end of one to linear: --scale and --nits act as they do in convert.
-	const FScaleAndClamp Levels(Options.Levels, EClampPolicy::None, bEncode ? Color::EEncoding::Linear : Encoding,
-	                            bEncode ? Encoding : Color::EEncoding::Linear);
-	const TFunction<float(float)> Function =
-	    bEncode ? Color::GetEncodeFunction(Encoding) : Color::GetDecodeFunction(Encoding);
-	auto Curve = [&](float Value)
-	{ return bEncode ? Function(Levels.BeforeEncode(Value)) : Levels.AfterDecode(Function(Value)); };
+	const Color::EEncoding Decode = bEncode ? Color::EEncoding::Linear : Encoding;
+	const Color::EEncoding Encode = bEncode ? Encoding : Color::EEncoding::Linear;
+	const Color::FColorConversion Conversion(
+	    Decode, Options.Stages.MakeStages(EClampPolicy::None, Decode, Encode, true), Encode);
+	auto Curve = [&](float Value) { return Conversion.Apply(FLinearColor(Value, Value, Value, 1.0f)).R; };
 	auto What = [](std::size_t Index) { return "result " + std::to_string(Index + 1); };
 
 	if (Options.bJson)
@@ -93,7 +93,7 @@ void AddCurveCommand(CLI::App& Program, const char* Name, const char* Descriptio
 	auto Options = std::make_shared<FCurveOptions>();
 	Command->add_option("ENCODING", Options->EncodingName, "encoding name (see 'vesk-color encodings')")->required();
 	Command->add_option("VALUE", Options->Values, "values, one result per line in the same order")->required();
-	Options->Levels.AddTo(*Command, false, EClampPolicy::None);
+	Options->Stages.AddTo(*Command, false, EClampPolicy::None);
 	AddCodeValueOptions(*Command, Options->Forms, false);
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options, bEncode] { RunCurve(*Options, bEncode); });

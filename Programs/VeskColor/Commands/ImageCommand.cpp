@@ -15,9 +15,9 @@
 #include "Pipeline/ColorPipeline.h"
 #include "Pipeline/Names.h"
 #include "Pipeline/WorkingSpace.h"
-#include "Support/ProgressBar.h"
 #include "Support/ToolError.h"
-#include "Support/WorkerPool.h"
+#include "System/ProgressBar.h"
+#include "System/WorkerPool.h"
 
 namespace Vesk::ColorTool
 {
@@ -83,7 +83,7 @@ void ConvertImages(const FImageOptions& Options)
 	Settings.Adaptation = ParseAdaptation(Options.Pipeline.Adapt, "--adapt");
 	Settings.Decoding = ParseEncoding(Options.Pipeline.DecodeName, "--decode");
 	Settings.Encoding = ParseEncoding(Options.Pipeline.EncodeName, "--encode");
-	Settings.Levels = Options.Pipeline.MakeScaleAndClamp();
+	Settings.Stages = Options.Pipeline.MakeStages();
 	Settings.PixelType = PixelType;
 	Settings.StripRows = Options.StripRows;
 	Settings.Threads = Threads;

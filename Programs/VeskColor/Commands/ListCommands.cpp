@@ -12,7 +12,7 @@
 #include "Pipeline/Names.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

@@ -12,12 +12,12 @@
 #include "Lut/LutBake.h"
 #include "Lut/LutFormat.h"
 #include "Pipeline/ColorPipeline.h"
-#include "Support/AtomicFile.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/AtomicFile.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {
@@ -41,9 +41,10 @@ struct FLutOptions
 
 // Whether the table is 3D: as --dimension says, else 1D for a curve alone
 // in a format that holds one.
-bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipeline& Pipeline)
+bool Choose3D(const FLutOptions& Options, ELutFormat Format)
 {
-	bool b3D = Format == ELutFormat::Spi1d ? false : !Pipeline.IsCurveAlone() || Format == ELutFormat::Spi3d;
+	const bool bCurveAlone = Options.Pipeline.IsCurveAlone();
+	bool b3D = Format == ELutFormat::Spi1d ? false : !bCurveAlone || Format == ELutFormat::Spi3d;
 	if (!Options.Dimension.empty())
 	{
 		if (Options.Dimension != "1d" && Options.Dimension != "1D" && Options.Dimension != "3d" &&
@@ -53,7 +54,7 @@ bool Choose3D(const FLutOptions& Options, ELutFormat Format, const FColorPipelin
 		}
 		b3D = Options.Dimension[0] == '3';
 	}
-	if (!b3D && !Pipeline.IsCurveAlone())
+	if (!b3D && !bCurveAlone)
 	{
 		throw FToolError("a 1D LUT holds one curve per channel, but the chain from " +
 		                 std::string(ParseSpace(Options.Pipeline.From, "--from").GetName()) + " to " +
@@ -154,7 +155,8 @@ void RunLut(const FLutOptions& Options)
 	{
 		throw FToolError("--json and --out - both write to standard output; give --out a file for --json");
 	}
-	const FColorPipeline Pipeline(Options.Pipeline);
+	// Checks every option of the chain before those of the file.
+	const Color::FColorConversion Chain = Options.Pipeline.MakeConversion();
 	if (Options.bOperators)
 	{
 		if (Format != ELutFormat::Clf)
@@ -167,7 +169,10 @@ void RunLut(const FLutOptions& Options)
 			throw FToolError("--operators writes no table: --size, --dimension and --input-range do not apply");
 		}
 	}
-	const bool b3D = Options.bOperators ? !Pipeline.IsCurveAlone() : Choose3D(Options, Format, Pipeline);
+	const bool b3D = Options.bOperators ? !Options.Pipeline.IsCurveAlone() : Choose3D(Options, Format);
+	// One chain for the file: a 1D table or a curve alone has no transform.
+	const Color::FColorConversion Conversion =
+	    b3D ? Chain : Color::FColorConversion(Chain.GetDecodeEncoding(), Chain.GetStages(), Chain.GetEncodeEncoding());
 	const FLutDomain Domain = ChooseDomain(Options, Format);
 	const int MinSize = b3D ? MinLut3DSize : MinLut1DSize;
 	const int MaxSize = b3D ? MaxLut3DSize : MaxLut1DSize;
@@ -181,13 +186,13 @@ void RunLut(const FLutOptions& Options)
 	const FPipelineOptions& P = Options.Pipeline;
 	const std::string From = ParseSpace(P.From, "--from").GetName();
 	const std::string To = ParseSpace(P.To, "--to").GetName();
-	const char* DecodeName = GetName(Pipeline.GetDecode());
-	const char* EncodeName = GetName(Pipeline.GetEncode());
+	const char* DecodeName = GetName(Conversion.GetDecodeEncoding());
+	const char* EncodeName = GetName(Conversion.GetEncodeEncoding());
 	FLutText Text;
 	Text.Title = From + " to " + To;
 	std::string Command = "vesk-color lut --from " + From + " --to " + To + " --adapt " +
 	                      GetName(ParseAdaptation(P.Adapt, "--adapt")) + " --decode " + DecodeName + " --encode " +
-	                      EncodeName + ' ' + Pipeline.GetLevels().Describe();
+	                      EncodeName + ' ' + Options.Pipeline.Stages.Describe(Conversion.GetStages());
 	Command += Options.bOperators
 	               ? std::string(" --operators")
 	               : " --dimension " + std::string(b3D ? "3d" : "1d") + " --size " + std::to_string(Size);
@@ -206,14 +211,14 @@ void RunLut(const FLutOptions& Options)
 	    "clamp none: every linear value reaches the encode as it is",
 	    "clamp negative: negative linear values are set to 0 before the encode",
 	    "clamp range: linear values are limited to the encode's domain, encoded values to [0, 1]"};
-	Text.Comments.push_back(PolicyText[static_cast<int>(Pipeline.GetLevels().GetPolicy())]);
+	Text.Comments.push_back(PolicyText[static_cast<int>(Conversion.GetStages().Clamp)]);
 	Text.InputDescription = From + ", " + DecodeName;
 	Text.OutputDescription = To + ", " + EncodeName;
 
 	const std::string Contents =
 	    Options.bOperators
-	        ? WriteClfOperators(Pipeline, Text)
-	        : WriteTable(BakeLut(Pipeline, Size, b3D, Domain, Shaper ? &*Shaper : nullptr), Format, Text);
+	        ? WriteClfOperators(Conversion, Text)
+	        : WriteTable(BakeLut(Conversion, Size, b3D, Domain, Shaper ? &*Shaper : nullptr), Format, Text);
 	if (bStandardOutput)
 	{
 		WriteOut(Contents);
@@ -239,7 +244,7 @@ void RunLut(const FLutOptions& Options)
 		{
 			Json.Key("shaper").String(GetName(Shaper->Encoding)).Key("shaperSize").Integer(Shaper->Size);
 		}
-		Json.Key("clamp").String(GetName(Pipeline.GetLevels().GetPolicy())).EndObject();
+		Json.Key("clamp").String(GetName(Conversion.GetStages().Clamp)).EndObject();
 		WriteOut(Json.GetText() + '\n');
 	}
 }

@@ -7,8 +7,8 @@
 #include "Pipeline/ColorPipeline.h"
 #include "Pipeline/WorkingSpace.h"
 #include "Support/JsonWriter.h"
-#include "Support/Output.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

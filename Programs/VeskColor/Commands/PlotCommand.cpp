@@ -11,12 +11,12 @@
 #include "Pipeline/Names.h"
 #include "Pipeline/WorkingSpace.h"
 #include "Plotting/Plots.h"
-#include "Support/AtomicFile.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/AtomicFile.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

@@ -10,9 +10,9 @@
 #include "ShaderSource.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
 #include "Support/QuotedField.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {
@@ -63,16 +63,17 @@ const FLanguageName& ParseLanguage(const std::string& Text)
 }
 
 // With --to the whole chain; without it one curve alone, the one named by
-// --decode or --encode.
+// --decode or --encode, with the stages of its side (--scale, --nits).
+// Either way one conversion value, the one convert runs.
 Color::FShaderSource Generate(const FShaderCommandOptions& Options, const Color::FShaderOptions& ShaderOptions)
 {
 	const FPipelineOptions& Pipeline = Options.Pipeline;
-	const Color::EEncoding DecodeWith = ParseEncoding(Pipeline.DecodeName, "--decode");
-	const Color::EEncoding EncodeWith = ParseEncoding(Pipeline.EncodeName, "--encode");
 	if (!Pipeline.To.empty())
 	{
-		return Color::GenerateShaderSource(Pipeline.MakeTransform(), DecodeWith, EncodeWith, ShaderOptions);
+		return Color::GenerateShaderSource(Pipeline.MakeConversion(), ShaderOptions);
 	}
+	const Color::EEncoding DecodeWith = Pipeline.GetDecode();
+	const Color::EEncoding EncodeWith = Pipeline.GetEncode();
 	auto IsIdentity = [](Color::EEncoding Encoding)
 	{ return Encoding == Color::EEncoding::None || Encoding == Color::EEncoding::Linear; };
 	if (!IsIdentity(DecodeWith) && !IsIdentity(EncodeWith))
@@ -83,9 +84,9 @@ Color::FShaderSource Generate(const FShaderCommandOptions& Options, const Color:
 	{
 		throw FToolError("nothing to generate: give --to (a transform), --decode or --encode");
 	}
-	return IsIdentity(DecodeWith)
-	           ? Color::GenerateShaderSource(EncodeWith, Color::ECurveDirection::Encode, ShaderOptions)
-	           : Color::GenerateShaderSource(DecodeWith, Color::ECurveDirection::Decode, ShaderOptions);
+	const Color::FConversionStages Stages =
+	    Pipeline.Stages.MakeStages(Pipeline.DefaultClamp, DecodeWith, EncodeWith, true);
+	return Color::GenerateShaderSource(Color::FColorConversion(DecodeWith, Stages, EncodeWith), ShaderOptions);
 }
 
 void PrintShader(const FShaderCommandOptions& Options)
@@ -154,8 +155,9 @@ void PrintShader(const FShaderCommandOptions& Options)
 void AddShaderCommand(CLI::App& Program)
 {
 	CLI::App* Command = Program.add_subcommand(
-	    "shader", "Print the chain of convert (decode, transform, encode) as one GLSL or HLSL function taking and "
-	              "returning a vec4/float4, with its helpers; without --to, one curve alone (--decode or --encode)");
+	    "shader", "Print the chain of convert (decode, scale, transform, scale, clamp, encode) as one GLSL or HLSL "
+	              "function taking and returning a vec4/float4, with its helpers; without --to, one curve alone "
+	              "(--decode or --encode)");
 	auto Options = std::make_shared<FShaderCommandOptions>();
 	Command->add_option("--lang", Options->Language, "shading language: glsl, glsl-es, vulkan or hlsl; required");
 	Command->add_option("--name", Options->Name, "name of the generated function")->capture_default_str();

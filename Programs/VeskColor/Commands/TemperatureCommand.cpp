@@ -10,7 +10,7 @@
 #include "Pipeline/WorkingSpace.h"
 #include "Support/JsonWriter.h"
 #include "Support/NumberText.h"
-#include "Support/Output.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

@@ -7,7 +7,7 @@
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
-#include "Pipeline/ScaleAndClamp.h"
+#include "Pipeline/StageOptions.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::ColorTool
@@ -36,7 +36,7 @@ struct FImageConversionSettings
 	Vesk::Color::EEncoding Decoding = Vesk::Color::EEncoding::Linear;
 	Vesk::Color::EEncoding Encoding = Vesk::Color::EEncoding::Linear;
 	/// --scale, --nits and --clamp, between the steps as convert runs them.
-	FScaleAndClamp Levels;
+	Vesk::Color::FConversionStages Stages;
 	/// The pixel type of R, G, B and A in the output; none: the input's (or,
 	/// when the output format cannot hold it, the nearest type it can).
 	std::optional<EImagePixelType> PixelType;

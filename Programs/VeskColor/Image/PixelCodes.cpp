@@ -27,14 +27,15 @@ std::uint32_t RepeatBits(std::uint32_t Code, FCodeWidth Width)
 
 }  // namespace
 
-FCodeDecodeTable::FCodeDecodeTable(FCodeWidth Width, std::optional<Vesk::Color::EEncoding> Decoding)
+FCodeDecodeTable::FCodeDecodeTable(FCodeWidth Width, const std::optional<Vesk::Color::FColorConversion>& Decoding)
     : Values(std::size_t(1) << Width.StorageBits)
 {
 	const float MaxCode = static_cast<float>(Width.GetMaxCode());
 	for (std::uint32_t Stored = 0; Stored < Values.size(); ++Stored)
 	{
 		const float Normalised = static_cast<float>(GetCode(Stored, Width)) / MaxCode;
-		Values[Stored] = Decoding ? Vesk::Color::Decode(*Decoding, Normalised) : Normalised;
+		Values[Stored] =
+		    Decoding ? Decoding->Apply(FLinearColor(Normalised, Normalised, Normalised, 1.0f)).R : Normalised;
 	}
 }
 

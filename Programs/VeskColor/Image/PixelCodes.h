@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "ColorConversion.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::ColorTool
@@ -23,12 +24,13 @@ struct FCodeWidth
 
 /// One float per stored value: code / maximum code, computed in single
 /// precision (the correctly rounded quotient), then through the decode
-/// curve when one is given. Each entry is the same bits as
-/// Decode(Encoding, float(code) / float(max)).
+/// side of a chain when one is given (FColorConversion::DecodeSide: the
+/// decode curve and the nits step). Each entry is the same bits as
+/// Decoding.Apply of float(code) / float(max) on R.
 class FCodeDecodeTable
 {
 public:
-	FCodeDecodeTable(FCodeWidth Width, std::optional<Vesk::Color::EEncoding> Decoding);
+	FCodeDecodeTable(FCodeWidth Width, const std::optional<Vesk::Color::FColorConversion>& Decoding);
 
 	float operator[](std::uint32_t Stored) const { return Values[Stored]; }
 

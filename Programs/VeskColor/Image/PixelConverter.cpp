@@ -69,12 +69,9 @@ bool IsFloatType(TypeDesc Type)
 bool IsCodeType(TypeDesc Type) { return Type == OIIO::TypeUInt8 || Type == OIIO::TypeUInt16; }
 
 FPixelConverter::FPixelConverter(const ImageSpec& InHeader, const ImageSpec& OutHeader, const FColorChannels& Channels,
-                                 const Color::FColorSpaceTransform& InTransform, Color::EEncoding InDecoding,
-                                 Color::EEncoding InEncoding, const FScaleAndClamp& InLevels)
-    : Transform(InTransform), Decoding(InDecoding), Encoding(InEncoding), Levels(InLevels),
-      bLevels(InLevels.GetScale() != 1.0f || InLevels.GetNits() != 1.0f || InLevels.GetPolicy() != EClampPolicy::None),
-      Conversion(IsFloatType(InHeader.channelformat(Channels.Red)) ? InDecoding : Color::EEncoding::Linear, InTransform,
-                 InEncoding),
+                                 const Color::FColorConversion& Chain)
+    : Conversion(IsFloatType(InHeader.channelformat(Channels.Red)) ? Chain
+                                                                   : Chain.WithDecode(Color::EEncoding::Linear)),
       InPixelBytes(InHeader.pixel_bytes(true)), OutPixelBytes(OutHeader.pixel_bytes(true)),
       ColorCount(Channels.Alpha >= 0 ? 4 : 3)
 {
@@ -105,17 +102,17 @@ FPixelConverter::FPixelConverter(const ImageSpec& InHeader, const ImageSpec& Out
 		{
 			const FCodeWidth Width = GetCodeWidth(InHeader, In[Index].Type);
 			// G and B share R's table (R, G and B have one type).
-			Tables[Index] = Index == 1 || Index == 2
-			                    ? Tables[0]
-			                    : std::make_shared<FCodeDecodeTable>(
-			                          Width, Index < 3 ? std::optional<Color::EEncoding>(Decoding) : std::nullopt);
+			Tables[Index] =
+			    Index == 1 || Index == 2
+			        ? Tables[0]
+			        : std::make_shared<FCodeDecodeTable>(
+			              Width, Index < 3 ? std::optional<Color::FColorConversion>(Chain.DecodeSide()) : std::nullopt);
 		}
 		if (IsCodeType(Out[Index].Type))
 		{
 			OutWidths[Index] = GetCodeWidth(OutHeader, Out[Index].Type);
 		}
 	}
-	bDecodeFloats = IsFloatType(In[0].Type);
 }
 
 void FPixelConverter::Convert(const std::byte* InPixels, std::byte* OutPixels, std::int64_t Count) const
@@ -158,31 +155,7 @@ void FPixelConverter::Convert(const std::byte* InPixels, std::byte* OutPixels, s
 		}
 	}
 
-	if (!bLevels)
-	{
-		Conversion.Apply(Span, Span);
-	}
-	else
-	{
-		if (bDecodeFloats)
-		{
-			Color::Decode(Decoding, Span, Span);
-		}
-		for (FLinearColor& Pixel : Colors)
-		{
-			Pixel = Levels.AfterDecode(Pixel);
-		}
-		Transform.Apply(Span, Span);
-		for (FLinearColor& Pixel : Colors)
-		{
-			Pixel = Levels.BeforeEncode(Pixel);
-		}
-		Color::Encode(Encoding, Span, Span);
-		for (FLinearColor& Pixel : Colors)
-		{
-			Pixel = Levels.AfterEncode(Pixel);
-		}
-	}
+	Conversion.Apply(Span, Span);
 
 	for (int Index = 0; Index < ColorCount; ++Index)
 	{

@@ -13,7 +13,6 @@
 #include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
 #include "Image/PixelCodes.h"
-#include "Pipeline/ScaleAndClamp.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::ColorTool
@@ -41,18 +40,18 @@ bool IsCodeType(OIIO::TypeDesc Type);
 class FPixelConverter
 {
 public:
-	/// R, G and B of integer inputs decode through tables built here (the
-	/// top oiio:BitsPerSample bits of each value are the code); integer
-	/// outputs are encoded as EncodeCode documents.
+	/// Runs Chain on every pixel. R, G and B of integer inputs go through
+	/// the chain's decode side (its decode and nits step) by tables built
+	/// here (the top oiio:BitsPerSample bits of each value are the code),
+	/// then through the rest of the chain; integer outputs are encoded as
+	/// EncodeCode documents.
 	FPixelConverter(const OIIO::ImageSpec& InHeader, const OIIO::ImageSpec& OutHeader, const FColorChannels& Channels,
-	                const Vesk::Color::FColorSpaceTransform& InTransform, Vesk::Color::EEncoding InDecoding,
-	                Vesk::Color::EEncoding InEncoding, const FScaleAndClamp& InLevels);
+	                const Vesk::Color::FColorConversion& Chain);
 
 	/// Count pixels from InPixels (input layout) into OutPixels (output
-	/// layout): R, G, B (alpha 1 when there is none) decoded, multiplied by
-	/// the matrix and encoded through the library's span functions, with the
-	/// scale and clamp stages between them as convert runs them, then
-	/// stored in the output types; the other channels copied (converted
+	/// layout): R, G, B (alpha 1 when there is none) through the chain in one
+	/// span call of the library's conversion, then stored in the output
+	/// types; the other channels copied (converted
 	/// only when the output holds them in another type).
 	void Convert(const std::byte* InPixels, std::byte* OutPixels, std::int64_t Count) const;
 
@@ -70,13 +69,8 @@ private:
 	bool IsContiguous(const int* Color, const FChannelPlace* Places) const;
 	void LoadChannel(int Index, const std::byte* InPixels, float* Target, std::int64_t Count) const;
 
-	Vesk::Color::FColorSpaceTransform Transform;
-	Vesk::Color::EEncoding Decoding;
-	Vesk::Color::EEncoding Encoding;
-	FScaleAndClamp Levels;
-	bool bLevels = false;  // any stage that changes a value
-	// Without scale or clamp stages the whole chain is one conversion: the
-	// decode curve for float inputs, or the identity after the code tables.
+	// The chain for float inputs; after the code tables (which did its
+	// decode side), the rest of it.
 	Vesk::Color::FColorConversion Conversion;
 	std::size_t InPixelBytes;
 	std::size_t OutPixelBytes;
@@ -87,7 +81,6 @@ private:
 	std::vector<FChannelPlace> ExtraOut;
 	bool bInContiguous = false;
 	bool bOutContiguous = false;
-	bool bDecodeFloats = false;
 	std::shared_ptr<const FCodeDecodeTable> Tables[4];  // integer inputs
 	FCodeWidth OutWidths[4];                            // integer outputs
 };

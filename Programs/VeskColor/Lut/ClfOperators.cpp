@@ -170,9 +170,9 @@ std::string RangeNode(const std::string& Min, const std::string& Max)
 
 bool HasClfOperator(EEncoding Encoding) { return GetCurve(Encoding).Kind != FClfCurve::Missing; }
 
-std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Text)
+std::string WriteClfOperators(const Color::FColorConversion& Conversion, const FLutText& Text)
 {
-	for (const EEncoding Encoding : {Pipeline.GetDecode(), Pipeline.GetEncode()})
+	for (const EEncoding Encoding : {Conversion.GetDecodeEncoding(), Conversion.GetEncodeEncoding()})
 	{
 		if (!HasClfOperator(Encoding))
 		{
@@ -180,20 +180,17 @@ std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Te
 			                 ": bake a table (leave out --operators)");
 		}
 	}
-	std::string Nodes = CurveNode(GetCurve(Pipeline.GetDecode()), false);
+	std::string Nodes = CurveNode(GetCurve(Conversion.GetDecodeEncoding()), false);
 
 	// Decode side: divide by the nits of an ST2084 end, then multiply by the
 	// scale; encode side the reverse. Folded with the transform into one
 	// matrix (column vectors: out = M × in).
-	const FScaleAndClamp& Levels = Pipeline.GetLevels();
-	const double Scale = static_cast<double>(Levels.GetScale());
-	const double DecodeGain =
-	    Scale / (Pipeline.GetDecode() == EEncoding::ST2084 ? static_cast<double>(Levels.GetNits()) : 1.0);
-	const double EncodeGain =
-	    (Pipeline.GetEncode() == EEncoding::ST2084 ? static_cast<double>(Levels.GetNits()) : 1.0) / Scale;
-	const Math::TMatrix<double>& RowMatrix =
-	    Pipeline.IsCurveAlone() ? Math::TMatrix<double>::Identity : Pipeline.GetTransform().GetMatrix();
-	const bool bIdentity = Pipeline.IsCurveAlone() && DecodeGain * EncodeGain == 1.0;
+	const Color::FConversionStages& Stages = Conversion.GetStages();
+	const double DecodeGain = static_cast<double>(Stages.DecodeScale) / static_cast<double>(Conversion.GetDecodeNits());
+	const double EncodeGain = static_cast<double>(Conversion.GetEncodeNits()) / static_cast<double>(Stages.EncodeScale);
+	// Without a transform the conversion has no matrix step at all.
+	const Math::TMatrix<double>& RowMatrix = Conversion.GetTransform().GetMatrix();
+	const bool bIdentity = !Conversion.HasTransform() && DecodeGain * EncodeGain == 1.0;
 	if (!bIdentity)
 	{
 		Nodes += "    <Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n        <Array dim=\"3 3 3\">\n";
@@ -211,17 +208,18 @@ std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Te
 		Nodes += "        </Array>\n    </Matrix>\n";
 	}
 
-	switch (Levels.GetPolicy())
+	switch (Stages.Clamp)
 	{
 	case EClampPolicy::None: break;
 	case EClampPolicy::Negative: Nodes += RangeNode("0", ""); break;
 	case EClampPolicy::Range:
-		Nodes += RangeNode(Number(static_cast<double>(Levels.GetLinearMin())),
-		                   Number(static_cast<double>(Levels.GetLinearMax())));
+		Nodes += RangeNode(Number(static_cast<double>(Conversion.GetLinearMin())),
+		                   Number(static_cast<double>(Conversion.GetLinearMax())));
 		break;
+	case EClampPolicy::Max: throw FToolError("invalid clamp policy");
 	}
-	Nodes += CurveNode(GetCurve(Pipeline.GetEncode()), true);
-	if (Levels.GetPolicy() == EClampPolicy::Range)
+	Nodes += CurveNode(GetCurve(Conversion.GetEncodeEncoding()), true);
+	if (Stages.Clamp == EClampPolicy::Range)
 	{
 		Nodes += RangeNode("0", "1");
 	}

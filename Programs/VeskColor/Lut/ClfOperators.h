@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "ColorConversion.h"
 #include "Lut/LutFormat.h"
-#include "Pipeline/ColorPipeline.h"
+#include "Pipeline/Names.h"
+#include "Pipeline/StageOptions.h"
 
 namespace Vesk::ColorTool
 {
@@ -15,13 +17,13 @@ namespace Vesk::ColorTool
 /// and CanonLog have none; None and Linear need none).
 bool HasClfOperator(Vesk::Color::EEncoding Encoding);
 
-/// The .clf text of Pipeline as process nodes, in the order the pipeline
+/// The .clf text of Conversion as process nodes, in the order the chain
 /// runs: decode, the scales and the matrix (one Matrix node, left out for
-/// a curve alone), the clamp (a Range node), encode, the range clamp. The
+/// a chain without a transform), the clamp (a Range node), encode, the range clamp. The
 /// nodes evaluate the library's formulas in the reader's own arithmetic, so
 /// the results agree to float rounding, not bit for bit. Exponent nodes
 /// clamp negative inputs to 0 where the library gives NaN. An encoding
 /// without a node is an FToolError that names it.
-std::string WriteClfOperators(const FColorPipeline& Pipeline, const FLutText& Text);
+std::string WriteClfOperators(const Vesk::Color::FColorConversion& Conversion, const FLutText& Text);
 
 }  // namespace Vesk::ColorTool

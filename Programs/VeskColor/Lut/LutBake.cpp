@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "Pipeline/Names.h"
+#include "Pipeline/StageOptions.h"
 #include "Support/NumberText.h"
 #include "Support/ToolError.h"
 
@@ -29,13 +31,13 @@ bool IsFinite(const FLinearColor& Color)
 	return std::isfinite(Color.R) && std::isfinite(Color.G) && std::isfinite(Color.B);
 }
 
-[[noreturn]] void ThrowNonFinite(const FColorPipeline& Pipeline, const std::string& Point, const FLinearColor& Input,
-                                 const FLinearColor& Output)
+[[noreturn]] void ThrowNonFinite(const Color::FColorConversion& Conversion, const std::string& Point,
+                                 const FLinearColor& Input, const FLinearColor& Output)
 {
 	throw FToolError("the chain gives " + FormatFloat(Output.R) + ' ' + FormatFloat(Output.G) + ' ' +
 	                     FormatFloat(Output.B) + " at lattice point " + Point + " (input " + FormatFloat(Input.R) +
 	                     ' ' + FormatFloat(Input.G) + ' ' + FormatFloat(Input.B) + ") with --clamp " +
-	                     GetName(Pipeline.GetLevels().GetPolicy()) +
+	                     GetName(Conversion.GetStages().Clamp) +
 	                     "; a LUT cannot hold NaN or infinity: use --clamp negative or range, or a narrower "
 	                     "--input-range",
 	                 ExitFailure);
@@ -43,7 +45,7 @@ bool IsFinite(const FLinearColor& Color)
 
 }  // namespace
 
-FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLutDomain& Domain,
+FLutTable BakeLut(const Color::FColorConversion& Conversion, int Size, bool b3D, const FLutDomain& Domain,
                   const FLutShaper* Shaper)
 {
 	FLutTable Table;
@@ -93,12 +95,12 @@ FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLut
 		Table.Entries.reserve(Coordinates.size());
 		for (int Index = 0; Index < Size; ++Index)
 		{
-			const float Value = Pipeline.RunCurve(Coordinates[Index]);
+			const float In = Coordinates[Index];
+			const float Value = Conversion.Apply(FLinearColor(In, In, In, 1.0f)).R;
 			const FLinearColor Out(Value, Value, Value, 1.0f);
 			if (!IsFinite(Out))
 			{
-				const float In = Coordinates[Index];
-				ThrowNonFinite(Pipeline, std::to_string(Index), FLinearColor(In, In, In, 1.0f), Out);
+				ThrowNonFinite(Conversion, std::to_string(Index), FLinearColor(In, In, In, 1.0f), Out);
 			}
 			Table.Entries.push_back(Out);
 		}
@@ -118,7 +120,7 @@ FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLut
 			}
 		}
 	}
-	Pipeline.Run(Table.Entries, Table.Entries);
+	Conversion.Apply(Table.Entries, Table.Entries);
 	for (int Blue = 0; Blue < Size; ++Blue)
 	{
 		for (int Green = 0; Green < Size; ++Green)
@@ -128,7 +130,7 @@ FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLut
 				const FLinearColor& Out = Table.At(Red, Green, Blue);
 				if (!IsFinite(Out))
 				{
-					ThrowNonFinite(Pipeline,
+					ThrowNonFinite(Conversion,
 					               "(" + std::to_string(Red) + ", " + std::to_string(Green) + ", " +
 					                   std::to_string(Blue) + ")",
 					               FLinearColor(Coordinates[Red], Coordinates[Green], Coordinates[Blue], 1.0f), Out);

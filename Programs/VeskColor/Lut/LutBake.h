@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "ColorConversion.h"
 #include "Math/LinearColor.h"
-#include "Pipeline/ColorPipeline.h"
 
 namespace Vesk::ColorTool
 {
@@ -59,14 +59,14 @@ struct FLutTable
 	}
 };
 
-/// Runs Pipeline at each lattice point (alpha 1). A 1D table needs a curve
-/// alone (Pipeline.IsCurveAlone()). Any non-finite result is an FToolError
+/// Runs Conversion at each lattice point (alpha 1). A 1D table needs a
+/// chain without a transform (!Conversion.HasTransform()). Any non-finite result is an FToolError
 /// that names the lattice point, its input and the clamp policy, and no
 /// table is returned. With Shaper (3D only), lattice coordinate t is the
 /// input Decode(S, E0 + (E1 - E0) × t), E0 and E1 the shaper's encoded
 /// domain ends; a shaper that is not finite and increasing over the
 /// domain is an FToolError.
-FLutTable BakeLut(const FColorPipeline& Pipeline, int Size, bool b3D, const FLutDomain& Domain,
+FLutTable BakeLut(const Vesk::Color::FColorConversion& Conversion, int Size, bool b3D, const FLutDomain& Domain,
                   const FLutShaper* Shaper = nullptr);
 
 }  // namespace Vesk::ColorTool

@@ -19,7 +19,7 @@ void FTransformOptions::AddTo(CLI::App& Command)
 	AddConfigOption(Command, ConfigPath);
 }
 
-Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
+FTransformOptions::FSpaces FTransformOptions::MakeSpaces() const
 {
 	if (To.empty())
 	{
@@ -28,7 +28,13 @@ Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
 	const FSpaceName Source = ParseSpace(From, "--from");
 	const FSpaceName Target = ParseSpace(To, "--to");
 	const Color::EChromaticAdaptationMethod Method = ParseAdaptation(Adapt, "--adapt");
-	return Color::FColorSpaceTransform(MakeSpace(Source, ConfigPath), MakeSpace(Target, ConfigPath), Method);
+	return {MakeSpace(Source, ConfigPath), MakeSpace(Target, ConfigPath), Method};
+}
+
+Color::FColorSpaceTransform FTransformOptions::MakeTransform() const
+{
+	const FSpaces Spaces = MakeSpaces();
+	return Color::FColorSpaceTransform(Spaces.Source, Spaces.Target, Spaces.Method);
 }
 
 void FPipelineOptions::AddTo(CLI::App& Command, EClampPolicy InDefaultClamp)
@@ -43,41 +49,32 @@ void FPipelineOptions::AddTo(CLI::App& Command, EClampPolicy InDefaultClamp)
 	    .add_option("--encode", EncodeName,
 	                "encoding of the output, applied after the transform (ST2084 takes nits: see --nits)")
 	    ->capture_default_str();
-	Levels.AddTo(Command, true, DefaultClamp);
+	Stages.AddTo(Command, true, DefaultClamp);
 }
 
 Color::EEncoding FPipelineOptions::GetDecode() const { return ParseEncoding(DecodeName, "--decode"); }
 
 Color::EEncoding FPipelineOptions::GetEncode() const { return ParseEncoding(EncodeName, "--encode"); }
 
-FScaleAndClamp FPipelineOptions::MakeScaleAndClamp() const
+Color::FConversionStages FPipelineOptions::MakeStages() const
 {
-	return FScaleAndClamp(Levels, DefaultClamp, GetDecode(), GetEncode());
+	return Stages.MakeStages(DefaultClamp, GetDecode(), GetEncode());
 }
 
-FColorPipeline::FColorPipeline(const FPipelineOptions& Options)
-    : DecodeColor(Color::GetColorDecodeFunction(Options.GetDecode())),
-      EncodeColor(Color::GetColorEncodeFunction(Options.GetEncode())), Transform(Options.MakeTransform()),
-      Decode(Options.GetDecode()), Encode(Options.GetEncode()), Levels(Options.MakeScaleAndClamp()),
-      Conversion(Decode, Transform, Encode)
+Color::FColorConversion FPipelineOptions::MakeConversion() const
 {
-	bPlain = Levels.GetScale() == 1.0f && Levels.GetNits() == 1.0f && Levels.GetPolicy() == EClampPolicy::None;
-	const FSpaceName Source = ParseSpace(Options.From, "--from");
-	const FSpaceName Target = ParseSpace(Options.To, "--to");
-	bCurveAlone = Source.bWorking == Target.bWorking && Source.Gamut == Target.Gamut;
+	// Checked in this order: the encodings, the spaces, the stages.
+	const Color::EEncoding Decode = GetDecode();
+	const Color::EEncoding Encode = GetEncode();
+	const Color::FColorSpaceTransform Transform = MakeTransform();
+	return Color::FColorConversion(Decode, Transform, MakeStages(), Encode);
 }
 
-void FColorPipeline::Run(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const
+bool FPipelineOptions::IsCurveAlone() const
 {
-	if (bPlain)
-	{
-		Conversion.Apply(In, Out);
-		return;
-	}
-	for (std::size_t Index = 0; Index < In.size() && Index < Out.size(); ++Index)
-	{
-		Out[Index] = Run(In[Index]);
-	}
+	const FSpaceName Source = ParseSpace(From, "--from");
+	const FSpaceName Target = ParseSpace(To, "--to");
+	return Source.bWorking == Target.bWorking && Source.Gamut == Target.Gamut;
 }
 
 }  // namespace Vesk::ColorTool

@@ -1,5 +1,5 @@
-// Decode, transform, encode: the chain that convert and lut run on colors,
-// and the options that choose it.
+// The options that choose a chain (decode, scale, transform, scale, clamp,
+// encode) and the one library conversion value they make.
 #pragma once
 
 #include <span>
@@ -7,9 +7,8 @@
 
 #include "ColorConversion.h"
 #include "ColorSpaceTransform.h"
-#include "Functional/Function.h"
 #include "Pipeline/Names.h"
-#include "Pipeline/ScaleAndClamp.h"
+#include "Pipeline/StageOptions.h"
 #include "TransferFunctions.h"
 
 namespace CLI
@@ -32,16 +31,27 @@ struct FTransformOptions
 	/// --adapt and --config.
 	void AddTo(CLI::App& Command);
 
+	/// The two spaces and the adaptation the options name; unknown names and
+	/// a missing --to are FToolErrors.
+	struct FSpaces
+	{
+		Vesk::Color::FColorSpace Source;
+		Vesk::Color::FColorSpace Target;
+		Vesk::Color::EChromaticAdaptationMethod Method;
+	};
+	FSpaces MakeSpaces() const;
+
 	/// The transform the options name; unknown names are FToolErrors.
 	Vesk::Color::FColorSpaceTransform MakeTransform() const;
 };
 
-/// The options of a full pipeline: a transform between two encodings.
+/// The options of a full chain: a transform between two encodings, with
+/// the scale and clamp stages.
 struct FPipelineOptions : FTransformOptions
 {
 	std::string DecodeName = "Linear";
 	std::string EncodeName = "Linear";
-	FScaleClampOptions Levels;
+	FStageOptions Stages;
 	EClampPolicy DefaultClamp = EClampPolicy::None;
 
 	/// FTransformOptions::AddTo plus --decode, --encode, --scale, --nits and
@@ -51,62 +61,14 @@ struct FPipelineOptions : FTransformOptions
 	Vesk::Color::EEncoding GetDecode() const;
 	Vesk::Color::EEncoding GetEncode() const;
 	/// The scale and clamp stages the options name; bad values are FToolErrors.
-	FScaleAndClamp MakeScaleAndClamp() const;
-};
-
-/// Decode with one encoding, apply a transform, encode with another: the
-/// same result, bit for bit, as Encode(E, Transform.Apply(Decode(D, Color)))
-/// when no scale or clamp is asked for, with the callables built once. The
-/// scale and clamp stages (FScaleAndClamp) sit between the three steps.
-class FColorPipeline
-{
-public:
-	explicit FColorPipeline(const FPipelineOptions& Options);
-
-	/// Without scale or clamp stages the chain is the library's conversion
-	/// object (Vesk::Color::FColorConversion), which gives those bits.
-	Vesk::FLinearColor Run(const Vesk::FLinearColor& Color) const
-	{
-		if (bPlain)
-		{
-			return Conversion.Apply(Color);
-		}
-		return Levels.AfterEncode(
-		    EncodeColor(Levels.BeforeEncode(Transform.Apply(Levels.AfterDecode(DecodeColor(Color))))));
-	}
-
-	/// Out[I] = Run(In[I]) for every I (In and Out of the same length, or the
-	/// same memory): without scale or clamp stages one span call of the
-	/// conversion object, block by block through the cache.
-	void Run(std::span<const Vesk::FLinearColor> In, std::span<Vesk::FLinearColor> Out) const;
-
-	/// The chain of one channel when the source and the target are the same
-	/// color space: decode, the scale and clamp stages and encode, with no
-	/// matrix in between (its product with its inverse is only close to the
-	/// identity).
-	float RunCurve(float Value) const
-	{
-		return Levels.AfterEncode(
-		    Vesk::Color::Encode(Encode, Levels.BeforeEncode(Levels.AfterDecode(Vesk::Color::Decode(Decode, Value)))));
-	}
+	Vesk::Color::FConversionStages MakeStages() const;
 	/// Whether --from and --to name the same color space.
-	bool IsCurveAlone() const { return bCurveAlone; }
+	bool IsCurveAlone() const;
 
-	const Vesk::Color::FColorSpaceTransform& GetTransform() const { return Transform; }
-	const FScaleAndClamp& GetLevels() const { return Levels; }
-	Vesk::Color::EEncoding GetDecode() const { return Decode; }
-	Vesk::Color::EEncoding GetEncode() const { return Encode; }
-
-private:
-	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> DecodeColor;
-	Vesk::TFunction<Vesk::FLinearColor(const Vesk::FLinearColor&)> EncodeColor;
-	Vesk::Color::FColorSpaceTransform Transform;
-	Vesk::Color::EEncoding Decode;
-	Vesk::Color::EEncoding Encode;
-	FScaleAndClamp Levels;
-	Vesk::Color::FColorConversion Conversion;
-	bool bPlain = false;  ///< no scale or clamp stage: Conversion is the chain
-	bool bCurveAlone = false;
+	/// The one chain value the back ends of the tool run: decode, the
+	/// stages, the transform from --from to --to, encode. Bad options are
+	/// FToolErrors.
+	Vesk::Color::FColorConversion MakeConversion() const;
 };
 
 }  // namespace Vesk::ColorTool

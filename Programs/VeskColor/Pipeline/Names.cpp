@@ -1,12 +1,12 @@
 #include "Pipeline/Names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
-#include <utility>
 #include <vector>
 
+#include "Support/NameMatching.h"
 #include "Support/QuotedField.h"
+#include "Support/Suggestions.h"
 #include "Support/ToolError.h"
 
 namespace Vesk::ColorTool
@@ -134,55 +134,6 @@ constexpr TAlias<EEncoding> EncodingAliases[] = {
     {EEncoding::CanonLog, "C-Log"},   {EEncoding::GoProProtune, "Protune"}, {EEncoding::PanasonicVLog, "V-Log"},
 };
 
-// Punctuation that a name may carry or not: "S-Log3" is "SLog3".
-constexpr bool IsIgnoredInNames(char Character)
-{
-	return Character == '-' || Character == '.' || Character == '_' || Character == ' ';
-}
-
-constexpr char LowerAscii(char Character)
-{
-	return Character >= 'A' && Character <= 'Z' ? static_cast<char>(Character - 'A' + 'a') : Character;
-}
-
-// The form names are compared in: lower case, without the ignored punctuation.
-std::string Normalize(std::string_view Text)
-{
-	std::string Normal;
-	for (const char Character : Text)
-	{
-		if (!IsIgnoredInNames(Character))
-		{
-			Normal += LowerAscii(Character);
-		}
-	}
-	return Normal;
-}
-
-constexpr bool SameName(std::string_view A, std::string_view B)
-{
-	std::size_t IndexA = 0, IndexB = 0;
-	for (;;)
-	{
-		while (IndexA < A.size() && IsIgnoredInNames(A[IndexA]))
-		{
-			++IndexA;
-		}
-		while (IndexB < B.size() && IsIgnoredInNames(B[IndexB]))
-		{
-			++IndexB;
-		}
-		if (IndexA == A.size() || IndexB == B.size())
-		{
-			return IndexA == A.size() && IndexB == B.size();
-		}
-		if (LowerAscii(A[IndexA++]) != LowerAscii(B[IndexB++]))
-		{
-			return false;
-		}
-	}
-}
-
 // Every name and alias of a kind stands for one value only. (An alias may
 // be its own entry's name as written elsewhere, "Gamma2.2" for Gamma22:
 // listed so that the user sees it is taken.)
@@ -209,34 +160,6 @@ constexpr bool AreNamesDistinct(const TNamedValue<EnumType> (&Names)[NameCount],
 static_assert(AreNamesDistinct(GamutNames, GamutAliases));
 static_assert(AreNamesDistinct(EncodingNames, EncodingAliases));
 static_assert(!SameName(WorkingSpaceName, "SRGB") && SameName("S-Log3", "slog3") && !SameName("SLog3", "SLog"));
-
-// Optimal string alignment distance: insertions, deletions, substitutions
-// and swaps of neighbours ("convrt", "covnert" are one step from "convert").
-std::size_t EditDistance(const std::string& A, const std::string& B)
-{
-	std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
-	for (std::size_t I = 0; I <= A.size(); ++I)
-	{
-		D[I][0] = I;
-	}
-	for (std::size_t J = 0; J <= B.size(); ++J)
-	{
-		D[0][J] = J;
-	}
-	for (std::size_t I = 1; I <= A.size(); ++I)
-	{
-		for (std::size_t J = 1; J <= B.size(); ++J)
-		{
-			const std::size_t Cost = A[I - 1] == B[J - 1] ? 0 : 1;
-			D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + Cost});
-			if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
-			{
-				D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
-			}
-		}
-	}
-	return D[A.size()][B.size()];
-}
 
 template <typename EnumType>
 const char* FindName(std::span<const TNamedValue<EnumType>> Table, EnumType Value)
@@ -323,7 +246,7 @@ std::vector<const char*> ListAliases(std::span<const TAlias<EnumType>> Aliases, 
 		Texts.push_back(Spelling.Text);
 	}
 	std::vector<std::string> Named;
-	std::string Suggestions;
+	std::vector<std::string> Suggestions;
 	for (const std::string& Suggestion : SuggestNames(Text, Texts))
 	{
 		for (const FSpelling& Spelling : Spellings)
@@ -331,18 +254,12 @@ std::vector<const char*> ListAliases(std::span<const TAlias<EnumType>> Aliases, 
 			if (Spelling.Text == Suggestion && std::find(Named.begin(), Named.end(), Spelling.Name) == Named.end())
 			{
 				Named.push_back(Spelling.Name);
-				Suggestions += (Suggestions.empty() ? "" : ", ") + Suggestion;
-				if (Spelling.Name != Suggestion)
-				{
-					Suggestions += " (" + Spelling.Name + ')';
-				}
+				Suggestions.push_back(Spelling.Name == Suggestion ? Suggestion
+				                                                  : Suggestion + " (" + Spelling.Name + ')');
 			}
 		}
 	}
-	if (!Suggestions.empty())
-	{
-		Message += "; did you mean " + Suggestions + '?';
-	}
+	Message += FormatDidYouMean(Suggestions);
 	const char* Separator = " (valid: ";
 	for (const std::string& Name : Valid)
 	{
@@ -392,44 +309,6 @@ std::vector<const char*> GetAliases(EColorSpace Gamut)
 std::vector<const char*> GetAliases(EEncoding Encoding)
 {
 	return ListAliases(std::span<const TAlias<EEncoding>>(EncodingAliases), Encoding);
-}
-
-std::vector<std::string> SuggestNames(std::string_view Text, const std::vector<std::string>& Candidates)
-{
-	constexpr std::size_t MaxSuggestions = 4;
-	const std::string Typed = Normalize(Text);
-	if (Typed.empty())
-	{
-		return {};
-	}
-	// One edit in three characters is still a misspelling ("Rec2021", "convrt");
-	// beyond that, the names that begin with what was typed ("Sony", "Arri").
-	const std::size_t Allowed = std::max<std::size_t>(1, Typed.size() / 3);
-	std::vector<std::pair<std::size_t, std::size_t>> Ranked;  // (score, candidate index)
-	for (std::size_t Index = 0; Index < Candidates.size(); ++Index)
-	{
-		const std::string Candidate = Normalize(Candidates[Index]);
-		const std::size_t Distance = EditDistance(Typed, Candidate);
-		if (Distance <= Allowed)
-		{
-			Ranked.push_back({Distance, Index});
-		}
-		else if (Typed.size() >= 3 && Candidate.compare(0, Typed.size(), Typed) == 0)
-		{
-			Ranked.push_back({Allowed + 1, Index});
-		}
-	}
-	std::stable_sort(Ranked.begin(), Ranked.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-	std::vector<std::string> Suggestions;
-	for (const auto& [Score, Index] : Ranked)
-	{
-		if (Score != Ranked.front().first || Suggestions.size() == MaxSuggestions)
-		{
-			break;
-		}
-		Suggestions.push_back(Candidates[Index]);
-	}
-	return Suggestions;
 }
 
 EEncoding ParseEncoding(std::string_view Text, std::string_view Option)

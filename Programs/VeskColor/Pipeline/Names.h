@@ -1,8 +1,8 @@
 // The names of the library's enumerators as the user types them, with the
 // other names the same things go by, and the color space names of the
 // command line. Names match without regard to case or to the punctuation
-// people put in them ('-', '.', '_', spaces): "s-log3", "Rec.709" and
-// "ACES2065-1" find their entries.
+// people put in them ('-', '.', '_', spaces; Support/NameMatching.h): "s-log3",
+// "Rec.709" and "ACES2065-1" find their entries.
 #pragma once
 
 #include <span>
@@ -41,11 +41,6 @@ const char* GetName(Vesk::Color::EChromaticAdaptationMethod Method);
 /// the order the listings show them; empty when there are none.
 std::vector<const char*> GetAliases(Vesk::Color::EColorSpace Gamut);
 std::vector<const char*> GetAliases(Vesk::Color::EEncoding Encoding);
-
-/// Up to a few of Candidates that Text is most likely a misspelling of
-/// (closest by edit distance, case and punctuation aside, or names that
-/// begin with Text), best first; empty when none is close.
-std::vector<std::string> SuggestNames(std::string_view Text, const std::vector<std::string>& Candidates);
 
 /// The name a color space option takes for the working color space.
 inline constexpr const char* WorkingSpaceName = "Working";

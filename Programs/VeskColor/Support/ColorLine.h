@@ -12,7 +12,7 @@
 namespace Vesk::ColorTool
 {
 
-/// What convert does to each color read (FColorPipeline::Run).
+/// What convert does to each color read (the chain's FColorConversion::Apply).
 using FColorFunction = std::function<FLinearColor(const FLinearColor&)>;
 
 /// Appends the color as one output line: "R G B A" in the shortest text

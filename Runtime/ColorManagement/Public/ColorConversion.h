@@ -1,5 +1,7 @@
-// A whole conversion in one call: decode with one transfer curve, carry the
-// linear color into another space, encode with another curve.
+// A whole conversion in one value: decode with one transfer curve, scale,
+// carry the linear color into another space, scale and clamp, encode with
+// another curve. Every back end (span, single color, shader text, LUTs,
+// images) is produced from this one value.
 #pragma once
 
 #include <span>
@@ -7,6 +9,7 @@
 #include "ColorManagementExport.h"
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
+#include "ConversionStages.h"
 #include "TransferFunctions.h"
 
 namespace Vesk::Color
@@ -19,9 +22,13 @@ namespace Vesk::Color
 /// bit for bit, with the exported functions of TransferFunctions.h and
 /// ColorSpaceTransform.h: the curves on R, G and B (alpha passes them
 /// untouched), the matrix on all four channels (alpha is carried through it
-/// as by FColorSpaceTransform). A plain value: trivially copyable, owns and
-/// caches nothing; copies are independent and any number of threads may
-/// apply one at once.
+/// as by FColorSpaceTransform). With FConversionStages the scale, nits and
+/// clamp steps sit between them in the order ConversionStages.h lists, each
+/// one single-precision operation on R, G and B; a conversion without a
+/// transform (the curve-only constructor) has no matrix step, so alpha is
+/// never touched. A plain value: trivially copyable, owns and caches
+/// nothing beyond the clamp bounds it derives at construction; copies are
+/// independent and any number of threads may apply one at once.
 ///
 /// Construction validates nothing and reports nothing. An invalid encoding
 /// (17 to 255) is reported where the span Encode and Decode report it: at
@@ -47,6 +54,21 @@ public:
 	VESK_COLORMANAGEMENT_API FColorConversion(EEncoding DecodeEncoding, const FColorSpaceTransform& Transform,
 	                                          EEncoding EncodeEncoding);
 
+	/// The whole chain: decode, the stages of Stages around the transform,
+	/// encode. With default Stages, the same bits as the constructor above.
+	/// The Range clamp's linear bounds, Decode(EncodeEncoding, 0) and
+	/// Decode(EncodeEncoding, 1), are computed here (0 and 1 for an invalid
+	/// encoding, which is reported at Apply as always, never here).
+	VESK_COLORMANAGEMENT_API FColorConversion(EEncoding DecodeEncoding, const FColorSpaceTransform& Transform,
+	                                          const FConversionStages& Stages, EEncoding EncodeEncoding);
+
+	/// The chain without a transform: decode, the stages, encode, on R, G and
+	/// B only (alpha untouched). For two ends in one color space: the product
+	/// of a space's matrix and its inverse is only close to the identity, so
+	/// leaving the matrix out keeps a curve-to-curve conversion exact.
+	VESK_COLORMANAGEMENT_API FColorConversion(EEncoding DecodeEncoding, const FConversionStages& Stages,
+	                                          EEncoding EncodeEncoding);
+
 	/// The conversion of one color; see the class comment for the result and
 	/// for invalid encodings. Allocates nothing.
 	VESK_COLORMANAGEMENT_API FLinearColor Apply(const FLinearColor& Color) const;
@@ -67,14 +89,50 @@ public:
 	/// by the span functions) and its step passes the colors on unchanged.
 	VESK_COLORMANAGEMENT_API void Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const;
 
+	/// The transform; the identity matrix when HasTransform() is false.
 	const FColorSpaceTransform& GetTransform() const { return Transform; }
+	/// False for the curve-only constructor: no matrix step at all.
+	bool HasTransform() const { return bTransform; }
 	EEncoding GetDecodeEncoding() const { return DecodeEncoding; }
 	EEncoding GetEncodeEncoding() const { return EncodeEncoding; }
+	const FConversionStages& GetStages() const { return Stages; }
+	/// The Range clamp's bounds in the encode's linear units.
+	float GetLinearMin() const { return LinearMin; }
+	float GetLinearMax() const { return LinearMax; }
+	/// The factor the decode's result is divided by: Nits after an ST2084
+	/// decode, otherwise 1 (the step is not run).
+	float GetDecodeNits() const { return DecodeEncoding == EEncoding::ST2084 ? Stages.Nits : 1.0f; }
+	/// The factor the encode's input is multiplied by: Nits before an ST2084
+	/// encode, otherwise 1.
+	float GetEncodeNits() const { return EncodeEncoding == EEncoding::ST2084 ? Stages.Nits : 1.0f; }
+
+	/// The same chain with another decode: the stages, transform and encode
+	/// kept. What a caller uses after doing the decode (and its nits step)
+	/// elsewhere, such as through a table of codes, with EEncoding::Linear.
+	FColorConversion WithDecode(EEncoding NewDecode) const
+	{
+		FColorConversion Result = *this;
+		Result.DecodeEncoding = NewDecode;
+		return Result;
+	}
+
+	/// The first steps alone: the decode and its nits step, as a curve-only
+	/// conversion that encodes with Linear and has no other stage.
+	FColorConversion DecodeSide() const
+	{
+		FConversionStages Decoding;
+		Decoding.Nits = Stages.Nits;
+		return FColorConversion(DecodeEncoding, Decoding, EEncoding::Linear);
+	}
 
 private:
 	FColorSpaceTransform Transform;
+	FConversionStages Stages;
+	float LinearMin = 0.0f;
+	float LinearMax = 1.0f;
 	EEncoding DecodeEncoding;
 	EEncoding EncodeEncoding;
+	bool bTransform = true;
 };
 
 }  // namespace Vesk::Color

@@ -179,9 +179,17 @@ struct FShaderSource
 VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncoding DecodeWith,
                                                             EEncoding EncodeWith, const FShaderOptions& Options);
 
-/// The chain of a conversion object: its decode encoding, its transform's
-/// matrix and its encode encoding, the same function as the overload
-/// taking Conversion.GetTransform() and the two encodings.
+/// The whole chain of a conversion object, in its order (ConversionStages.h):
+/// the decode; its nits and scale steps; its transform's matrix (none for a
+/// curve-only conversion); the inverse scale, the nits step and the linear
+/// clamp; the encode; the Range clamp of the encoded values. Each linear
+/// step is a helper of one channel written as the CPU runs it, with its
+/// factors as literals that read back to the CPU's bits. Division on the
+/// GPU is not correctly rounded (GLSL allows 2.5 ulp), so a nits or scale
+/// step adds at most that to the error of the curves; a clamp bound holds
+/// the CPU's exact value. Without stages, the same function as the overload
+/// taking Conversion.GetTransform() and the two encodings. An invalid clamp
+/// policy is an Error.
 VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorConversion& Conversion,
                                                             const FShaderOptions& Options);
 

@@ -4,9 +4,11 @@
 // kernel of the path in effect, run block by block over the colors.
 #include "ColorConversion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
+#include "Conversion/ConversionSteps.h"
 #include "Curves/InvalidEncoding.h"
 #include "Curves/TransferCurves.h"
 #include "Kernels/MatrixKernels.h"
@@ -65,6 +67,23 @@ FLinearColor ApplyCurve(Private::FTransferCurve Curve, const FLinearColor& Color
 	}
 	return FLinearColor(Curve(Color.R), Curve(Color.G), Curve(Color.B), Color.A);
 }
+
+// The Range clamp's linear bounds: the encode's domain, Decode(E, 0) to
+// Decode(E, 1). The curve table is read directly so that an invalid
+// encoding is reported where the conversion is applied, never here.
+void FindLinearBounds(EEncoding Encoding, float& Min, float& Max)
+{
+	if (!IsValid(Encoding))
+	{
+		Min = 0.0f;
+		Max = 1.0f;
+		return;
+	}
+	const Private::FTransferCurve Decode = Private::TransferCurveTable[static_cast<uint8>(Encoding)].Decode;
+	Min = Decode(0.0f);
+	Max = Decode(1.0f);
+}
+
 }  // namespace
 
 FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FColorSpace& Source, const FColorSpace& Target,
@@ -79,6 +98,21 @@ FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FColorSpace
 {
 }
 
+FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FColorSpaceTransform& InTransform,
+                                   const FConversionStages& InStages, EEncoding InEncodeEncoding)
+    : Transform(InTransform), Stages(InStages), DecodeEncoding(InDecodeEncoding), EncodeEncoding(InEncodeEncoding)
+{
+	FindLinearBounds(EncodeEncoding, LinearMin, LinearMax);
+}
+
+FColorConversion::FColorConversion(EEncoding InDecodeEncoding, const FConversionStages& InStages,
+                                   EEncoding InEncodeEncoding)
+    : Transform(Math::TMatrix<double>::Identity), Stages(InStages), DecodeEncoding(InDecodeEncoding),
+      EncodeEncoding(InEncodeEncoding), bTransform(false)
+{
+	FindLinearBounds(EncodeEncoding, LinearMin, LinearMax);
+}
+
 FLinearColor FColorConversion::Apply(const FLinearColor& Color) const
 {
 	void* const ProgramCounter = VESK_RETURN_ADDRESS();
@@ -86,7 +120,26 @@ FLinearColor FColorConversion::Apply(const FLinearColor& Color) const
 	    SelectCurve(DecodeEncoding, &Private::FTransferCurvePair::Decode, ProgramCounter);
 	const Private::FTransferCurve Encode =
 	    SelectCurve(EncodeEncoding, &Private::FTransferCurvePair::Encode, ProgramCounter);
-	return ApplyCurve(Encode, Private::MultiplyRowColor(Transform.GetMatrix().M, ApplyCurve(Decode, Color)));
+	const Private::FConversionSteps Steps = Private::MakeConversionSteps(*this);
+	FLinearColor Value = ApplyCurve(Decode, Color);
+	if (Steps.HasDecodeSide())
+	{
+		Steps.AfterDecode(Value);
+	}
+	if (bTransform)
+	{
+		Value = Private::MultiplyRowColor(Transform.GetMatrix().M, Value);
+	}
+	if (Steps.HasEncodeSide())
+	{
+		Steps.BeforeEncode(Value);
+	}
+	Value = ApplyCurve(Encode, Value);
+	if (Steps.HasEncodedClamp())
+	{
+		Private::FConversionSteps::AfterEncode(Value);
+	}
+	return Value;
 }
 
 void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinearColor> Out) const
@@ -108,6 +161,14 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 		return;
 	}
 
+	const Private::FConversionSteps Steps = Private::MakeConversionSteps(*this);
+	const bool bDecodeSide = Steps.HasDecodeSide();
+	const bool bEncodeSide = Steps.HasEncodeSide();
+	const bool bEncodedClamp = Steps.HasEncodedClamp();
+	// Whatever follows the matrix in the block: while something does, the
+	// matrix writes into the block rather than streaming to Out itself.
+	const bool bAfterMatrix = bEncodeSide || Encode != nullptr || bEncodedClamp;
+
 	// The path is read once, so a concurrent SetSimdPath changes the kernel
 	// of later calls only (the bits are the same either way).
 	const Private::FMatrixKernels& Kernels = Private::GetMatrixKernels();
@@ -115,7 +176,7 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 	const FLinearColor* Source = In.data();
 	FLinearColor* Target = Out.data();
 	// Far beyond the last-level cache, each block is finished in a scratch
-	// block and streamed to Out (by the kernel itself when no encoding
+	// block and streamed to Out (by the matrix kernel itself when nothing
 	// follows it), so Out is never read into the cache.
 	const bool bStream = Private::ShouldStream(Source, Target, In.size());
 	alignas(64) std::byte ScratchBytes[BlockColors * sizeof(FLinearColor)];
@@ -133,15 +194,40 @@ void FColorConversion::Apply(std::span<const FLinearColor> In, std::span<FLinear
 			Decode(Block, Result, Count);
 			Block = Result;
 		}
-		if (bStream && Encode == nullptr)
+		if (bDecodeSide)
 		{
-			Kernels.Streaming(M, Block, Target + Done, Count);
-			continue;
+			Steps.AfterDecode(Block, Result, Count);
+			Block = Result;
 		}
-		Kernels.Normal(M, Block, Result, Count);
+		if (bTransform)
+		{
+			if (bStream && !bAfterMatrix)
+			{
+				Kernels.Streaming(M, Block, Target + Done, Count);
+				continue;
+			}
+			Kernels.Normal(M, Block, Result, Count);
+			Block = Result;
+		}
+		if (bEncodeSide)
+		{
+			Steps.BeforeEncode(Block, Result, Count);
+			Block = Result;
+		}
 		if (Encode != nullptr)
 		{
-			Encode(Result, Result, Count);
+			Encode(Block, Result, Count);
+			Block = Result;
+		}
+		if (bEncodedClamp)
+		{
+			// Block is Result here: the Range clamp always ran BeforeEncode.
+			Private::FConversionSteps::AfterEncode(Result, Count);
+		}
+		if (Block != Result)
+		{
+			// A chain of identity steps only: the colors as they came.
+			std::copy(Block, Block + Count, Result);
 		}
 		if (bStream)
 		{

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Conversion/ConversionSteps.h"
 #include "Shader/ShaderCurves.h"
 
 namespace Vesk::Color
@@ -326,7 +327,58 @@ struct FChain
 	EEncoding DecodeWith = EEncoding::Linear;
 	const Math::TMatrix<double>* Matrix = nullptr;
 	EEncoding EncodeWith = EEncoding::Linear;
+	Private::FConversionSteps Steps;  // identity unless the chain is a conversion with stages
 };
+
+// The body of the helper that runs the steps between the decode and the
+// matrix on one channel, in the CPU's order: / DecodeNits, then * DecodeScale.
+std::string AfterDecodeBody(const Private::FConversionSteps& Steps)
+{
+	std::string Body;
+	std::string Current = "x";
+	if (Steps.DecodeNits != 1.0f)
+	{
+		Body += "$P n = " + Current + " / DecodeNits;\n";
+		Current = "n";
+	}
+	if (Steps.DecodeScale != 1.0f)
+	{
+		Body += "$P s = " + Current + " * DecodeScale;\n";
+		Current = "s";
+	}
+	return Body + "return " + Current + ";\n";
+}
+
+// The steps between the matrix and the encode: / EncodeScale, * EncodeNits, then
+// the clamp of the linear value. The comparisons are written as the CPU's,
+// so that a value passes a bound exactly where it does there.
+std::string BeforeEncodeBody(const Private::FConversionSteps& Steps)
+{
+	std::string Body;
+	std::string Current = "x";
+	if (Steps.EncodeScale != 1.0f)
+	{
+		Body += "$P u = " + Current + " / EncodeScale;\n";
+		Current = "u";
+	}
+	if (Steps.EncodeNits != 1.0f)
+	{
+		Body += "$P n = " + Current + " * EncodeNits;\n";
+		Current = "n";
+	}
+	switch (Steps.Clamp)
+	{
+	case EClampPolicy::None: break;
+	case EClampPolicy::Negative: return Body + "return " + Current + " < 0.0 ? 0.0 : " + Current + ";\n";
+	case EClampPolicy::Range:
+		return Body + "return " + Current + " < LinearMin ? LinearMin : (" + Current +
+		       " > LinearMax ? LinearMax : " + Current + ");\n";
+	case EClampPolicy::Max: break;
+	}
+	return Body + "return " + Current + ";\n";
+}
+
+constexpr const char* EncodedClampBody = "return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);\n";
 
 FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 {
@@ -363,13 +415,43 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	{
 		Steps += std::string(Decode.Name) + " on R, G, B";
 	}
+	auto AddStep = [&](const std::string& What) { Steps += (Steps.empty() ? "" : "; ") + What; };
+	const Private::FConversionSteps& Linear = Chain.Steps;
+	if (Linear.DecodeNits != 1.0f)
+	{
+		AddStep("divided by " + FloatLiteral(Linear.DecodeNits, Dialect) + " nits");
+	}
+	if (Linear.DecodeScale != 1.0f)
+	{
+		AddStep("multiplied by " + FloatLiteral(Linear.DecodeScale, Dialect));
+	}
 	if (Chain.Matrix)
 	{
-		Steps += std::string(Steps.empty() ? "" : "; ") + "the matrix, row vector (R, G, B, A) times M";
+		AddStep("the matrix, row vector (R, G, B, A) times M");
+	}
+	if (Linear.EncodeScale != 1.0f)
+	{
+		AddStep("divided by " + FloatLiteral(Linear.EncodeScale, Dialect));
+	}
+	if (Linear.EncodeNits != 1.0f)
+	{
+		AddStep("multiplied by " + FloatLiteral(Linear.EncodeNits, Dialect) + " nits");
+	}
+	if (Linear.Clamp == EClampPolicy::Negative)
+	{
+		AddStep("negative values to 0");
+	}
+	if (Linear.Clamp == EClampPolicy::Range)
+	{
+		AddStep("clamped to the encode's domain");
 	}
 	if (Encode.Name)
 	{
-		Steps += std::string(Steps.empty() ? "" : "; ") + Encode.Name + " on R, G, B";
+		AddStep(std::string(Encode.Name) + " on R, G, B");
+	}
+	if (Linear.HasEncodedClamp())
+	{
+		AddStep("clamped to [0, 1]");
 	}
 	Text += (Steps.empty() ? std::string("the identity") : Steps) +
 	        (Chain.Matrix ? "; alpha through the matrix, untouched by the curves.\n" : "; alpha copied.\n");
@@ -428,13 +510,30 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	{
 		Writer.WriteFunction(Encode.Name, Encode.Constants, Encode.Body);
 	}
+	const std::string AfterDecode = AfterDecodeBody(Linear);
+	const std::string BeforeEncode = BeforeEncodeBody(Linear);
+	const FShaderConstant StepConstants[] = {{"DecodeNits", Linear.DecodeNits},   {"DecodeScale", Linear.DecodeScale},
+	                                         {"EncodeScale", Linear.EncodeScale}, {"EncodeNits", Linear.EncodeNits},
+	                                         {"LinearMin", Linear.LinearMin},     {"LinearMax", Linear.LinearMax}};
+	if (Linear.HasDecodeSide())
+	{
+		Writer.WriteFunction("AfterDecode", StepConstants, AfterDecode.c_str());
+	}
+	if (Linear.HasEncodeSide())
+	{
+		Writer.WriteFunction("BeforeEncode", StepConstants, BeforeEncode.c_str());
+	}
+	if (Linear.HasEncodedClamp())
+	{
+		Writer.WriteFunction("ClampEncoded", {}, EncodedClampBody);
+	}
 
 	const std::string Step = Dialect.Precise + Dialect.Vector + " ";
 	Text += Dialect.Vector + " " + Options.FunctionName + "(" + Dialect.Vector + " Color)\n{\n";
 	std::string Current = "Color";
-	auto CurveStage = [&](const FShaderCurve& Curve, const char* Variable)
+	auto ChannelStage = [&](std::string_view HelperName, const char* Variable)
 	{
-		const std::string Call = Writer.Helper(Curve.Name);
+		const std::string Call = Writer.Helper(HelperName);
 		Text += "\t" + Step + Variable + " = " + Dialect.Construct + "(\n\t    " + Call + "(" + Current +
 		        ".r),\n\t    " + Call + "(" + Current + ".g),\n\t    " + Call + "(" + Current + ".b),\n\t    " +
 		        Current + ".a);\n";
@@ -442,7 +541,11 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	};
 	if (Decode.Name)
 	{
-		CurveStage(Decode, "Decoded");
+		ChannelStage(Decode.Name, "Decoded");
+	}
+	if (Linear.HasDecodeSide())
+	{
+		ChannelStage("AfterDecode", "Scaled");
 	}
 	if (Chain.Matrix)
 	{
@@ -478,9 +581,17 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 		}
 		Current = "Transformed";
 	}
+	if (Linear.HasEncodeSide())
+	{
+		ChannelStage("BeforeEncode", "Prepared");
+	}
 	if (Encode.Name)
 	{
-		CurveStage(Encode, "Encoded");
+		ChannelStage(Encode.Name, "Encoded");
+	}
+	if (Linear.HasEncodedClamp())
+	{
+		ChannelStage("ClampEncoded", "Clamped");
 	}
 	Text += "\treturn " + Current + ";\n}\n";
 	Result.Text = std::move(Text);
@@ -492,14 +603,21 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncoding DecodeWith, EEncoding EncodeWith,
                                    const FShaderOptions& Options)
 {
-	return Generate({DecodeWith, &Transform.GetMatrix(), EncodeWith}, Options);
+	return Generate({DecodeWith, &Transform.GetMatrix(), EncodeWith, {}}, Options);
 }
 
 FShaderSource GenerateShaderSource(const FColorConversion& Conversion, const FShaderOptions& Options)
 {
-	return Generate(
-	    {Conversion.GetDecodeEncoding(), &Conversion.GetTransform().GetMatrix(), Conversion.GetEncodeEncoding()},
-	    Options);
+	if (static_cast<unsigned>(Conversion.GetStages().Clamp) >= static_cast<unsigned>(EClampPolicy::Max))
+	{
+		FShaderSource Result;
+		Result.Error = "invalid clamp policy " + Decimal(static_cast<unsigned>(Conversion.GetStages().Clamp));
+		return Result;
+	}
+	return Generate({Conversion.GetDecodeEncoding(),
+	                 Conversion.HasTransform() ? &Conversion.GetTransform().GetMatrix() : nullptr,
+	                 Conversion.GetEncodeEncoding(), Private::MakeConversionSteps(Conversion)},
+	                Options);
 }
 
 FShaderSource GenerateShaderSource(const FColorSpace& Source, const FColorSpace& Target,
@@ -507,12 +625,12 @@ FShaderSource GenerateShaderSource(const FColorSpace& Source, const FColorSpace&
                                    const FShaderOptions& Options)
 {
 	const FColorSpaceTransform Transform(Source, Target, Method);
-	return Generate({DecodeWith, &Transform.GetMatrix(), EncodeWith}, Options);
+	return Generate({DecodeWith, &Transform.GetMatrix(), EncodeWith, {}}, Options);
 }
 
 FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, const FShaderOptions& Options)
 {
-	return Generate({EEncoding::Linear, &Transform.GetMatrix(), EEncoding::Linear}, Options);
+	return Generate({EEncoding::Linear, &Transform.GetMatrix(), EEncoding::Linear, {}}, Options);
 }
 
 FShaderSource GenerateShaderSource(EEncoding Encoding, ECurveDirection Direction, const FShaderOptions& Options)
@@ -525,11 +643,11 @@ FShaderSource GenerateShaderSource(EEncoding Encoding, ECurveDirection Direction
 	}
 	if (Direction == ECurveDirection::Encode)
 	{
-		return Generate({EEncoding::Linear, nullptr, Encoding}, Options);
+		return Generate({EEncoding::Linear, nullptr, Encoding, {}}, Options);
 	}
 	if (Direction == ECurveDirection::Decode)
 	{
-		return Generate({Encoding, nullptr, EEncoding::Linear}, Options);
+		return Generate({Encoding, nullptr, EEncoding::Linear, {}}, Options);
 	}
 	FShaderSource Result;
 	Result.Error = "invalid curve direction " + Decimal(static_cast<unsigned>(Direction));

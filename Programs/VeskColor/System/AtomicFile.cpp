@@ -1,4 +1,4 @@
-#include "Support/AtomicFile.h"
+#include "System/AtomicFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Support/Output.h"
 #include "Support/ToolError.h"
+#include "System/Output.h"
 
 namespace Vesk::ColorTool
 {

@@ -1,6 +1,7 @@
-#include "Pipeline/ScaleAndClamp.h"
+#include "Pipeline/StageOptions.h"
 
 #include <cmath>
+#include <iterator>
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@ namespace
 {
 
 constexpr const char* PolicyNames[] = {"none", "negative", "range"};
+static_assert(std::size(PolicyNames) == static_cast<unsigned>(EClampPolicy::Max), "one name per clamp policy");
 
 }  // namespace
 
@@ -24,7 +26,7 @@ const char* GetName(EClampPolicy Policy) { return PolicyNames[static_cast<int>(P
 
 EClampPolicy ParseClampPolicy(std::string_view Text, std::string_view Option)
 {
-	for (int Index = 0; Index < 3; ++Index)
+	for (int Index = 0; Index < static_cast<int>(std::size(PolicyNames)); ++Index)
 	{
 		const std::string_view Name = PolicyNames[Index];
 		if (Text.size() == Name.size() &&
@@ -38,19 +40,19 @@ EClampPolicy ParseClampPolicy(std::string_view Text, std::string_view Option)
 	                 " (none, negative, range)");
 }
 
-const char* FScaleClampOptions::NitsHelp()
+const char* FStageOptions::NitsHelp()
 {
 	return "luminance in nits of linear 1.0 on an ST2084 (PQ) end: the PQ linear side is in nits (10000 encodes "
 	       "to 1), so --nits 100 maps linear 1.0 to 100 nits; default: linear values are nits";
 }
 
-const char* FScaleClampOptions::ScaleHelp()
+const char* FStageOptions::ScaleHelp()
 {
 	return "linear values are multiplied by F after the decode and divided by F before the encode (default 1); "
 	       "with both ends in one chain the two cancel through the transform";
 }
 
-void FScaleClampOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy DefaultPolicy)
+void FStageOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy DefaultPolicy)
 {
 	Command.add_option("--scale", Scale, ScaleHelp())->option_text("F")->capture_default_str();
 	Command
@@ -77,40 +79,41 @@ void FScaleClampOptions::AddTo(CLI::App& Command, bool bClamp, EClampPolicy Defa
 	}
 }
 
-FScaleAndClamp::FScaleAndClamp(const FScaleClampOptions& Options, EClampPolicy DefaultPolicy, Color::EEncoding Decode,
-                               Color::EEncoding Encode)
-    : Policy(Options.ClampName.empty() ? DefaultPolicy : ParseClampPolicy(Options.ClampName, "--clamp")),
-      Scale(Options.Scale), bDecodeIsPQ(Decode == Color::EEncoding::ST2084),
-      bEncodeIsPQ(Encode == Color::EEncoding::ST2084)
+Color::FConversionStages FStageOptions::MakeStages(EClampPolicy DefaultPolicy, Color::EEncoding Decode,
+                                                   Color::EEncoding Encode, bool bOneSide) const
 {
+	Color::FConversionStages Stages;
+	Stages.Clamp = ClampName.empty() ? DefaultPolicy : ParseClampPolicy(ClampName, "--clamp");
 	if (!std::isfinite(Scale) || !(Scale > 0.0f))
 	{
 		throw FToolError("--scale " + FormatFloat(Scale) + " must be a finite number above 0");
 	}
-	if (Options.bNitsGiven)
+	const bool bLinearDecode = bOneSide && Decode == Color::EEncoding::Linear;
+	const bool bLinearEncode = bOneSide && Encode == Color::EEncoding::Linear;
+	Stages.DecodeScale = bLinearDecode ? 1.0f : Scale;
+	Stages.EncodeScale = bLinearEncode ? 1.0f : Scale;
+	if (bNitsGiven)
 	{
-		if (!std::isfinite(Options.Nits) || !(Options.Nits > 0.0f))
+		if (!std::isfinite(Nits) || !(Nits > 0.0f))
 		{
-			throw FToolError("--nits " + FormatFloat(Options.Nits) + " must be a finite number above 0");
+			throw FToolError("--nits " + FormatFloat(Nits) + " must be a finite number above 0");
 		}
-		if (!bDecodeIsPQ && !bEncodeIsPQ)
+		if (Decode != Color::EEncoding::ST2084 && Encode != Color::EEncoding::ST2084)
 		{
 			throw FToolError("--nits sets the luminance of an ST2084 (PQ) end; neither the decode nor the encode is "
 			                 "ST2084 (use --scale for other encodings)");
 		}
-		Nits = Options.Nits;
-		bNitsGiven = true;
+		Stages.Nits = Nits;
 	}
-	LinearMin = Color::Decode(Encode, 0.0f);
-	LinearMax = Color::Decode(Encode, 1.0f);
+	return Stages;
 }
 
-std::string FScaleAndClamp::Describe() const
+std::string FStageOptions::Describe(const Color::FConversionStages& Stages) const
 {
-	std::string Text = std::string("--clamp ") + GetName(Policy) + " --scale " + FormatFloat(Scale);
+	std::string Text = std::string("--clamp ") + GetName(Stages.Clamp) + " --scale " + FormatFloat(Scale);
 	if (bNitsGiven)
 	{
-		Text += " --nits " + FormatFloat(Nits);
+		Text += " --nits " + FormatFloat(Stages.Nits);
 	}
 	return Text;
 }

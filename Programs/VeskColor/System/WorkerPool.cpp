@@ -1,4 +1,4 @@
-#include "Support/WorkerPool.h"
+#include "System/WorkerPool.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Support/Output.h"
+#include "System/Output.h"
 
 #include <stdio_ext.h>
 

@@ -1,4 +1,4 @@
-#include "Support/ProgressBar.h"
+#include "System/ProgressBar.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,0 +1,46 @@
+// The strips of an image conversion read, converted and written, the three
+// stages overlapping.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <OpenImageIO/imageio.h>
+
+#include "Image/InputFile.h"
+#include "Image/OutputHeader.h"
+#include "Image/PixelConverter.h"
+#include "Image/StripPlan.h"
+
+namespace Vesk::ColorTool
+{
+
+class FProgressBar;
+class FWorkerPool;
+
+/// Strip k + 1 is read and strip k - 1 written while strip k is converted,
+/// each strip in one of two buffers per side. A reader and a writer are only
+/// ever used by one thread at a time.
+class FStripPipeline
+{
+public:
+	/// The two input and two output strip buffers of Plan, in the native
+	/// layouts of Converter's input and output.
+	FStripPipeline(const FStripPlan& InPlan, const FPixelConverter& InConverter);
+
+	/// Every strip of In through the converter into Writer, opened with
+	/// Out's header; the pixel work spread over Workers, the pixels written
+	/// counted on Progress. A failed read or write is an FToolError (exit 1)
+	/// "<file>: <reason>"; when it is thrown, no stage is running any more.
+	void Run(FInputFile& In, OIIO::ImageOutput& Writer, const FOutputHeader& Out, const std::string& OutPath,
+	         FWorkerPool& Workers, FProgressBar& Progress);
+
+private:
+	FStripPlan Plan;
+	const FPixelConverter& Converter;
+	std::vector<std::byte> InStrips[2];
+	std::vector<std::byte> OutStrips[2];
+};
+
+}  // namespace Vesk::ColorTool
