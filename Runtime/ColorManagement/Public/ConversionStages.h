@@ -22,7 +22,7 @@ enum class EClampPolicy : uint8
 	/// values into [0, 1]. Infinities are clamped like any value; NaN goes
 	/// through both clamps, so a chain that still makes one shows it.
 	Range = 2,
-	Max = 3,  ///< number of policies, not a policy; this value and above clamp nothing
+	Max,  ///< number of policies, not a policy; this value and above clamp nothing
 };
 
 /// The stages of a conversion between its curves and its transform, in the

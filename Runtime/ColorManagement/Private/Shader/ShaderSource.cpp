@@ -11,6 +11,9 @@
 
 #include "Conversion/ConversionSteps.h"
 #include "Shader/ShaderCurves.h"
+#include "Shader/ShaderDialect.h"
+#include "Shader/ShaderStages.h"
+#include "Shader/ShaderWriter.h"
 
 namespace Vesk::Color
 {
@@ -18,128 +21,18 @@ namespace Vesk::Color
 namespace
 {
 
+using Private::Decimal;
+using Private::FDialect;
+using Private::FloatLiteral;
 using Private::FShaderConstant;
 using Private::FShaderCurve;
+using Private::FWriter;
+using Private::IsHlsl;
+using Private::LanguageName;
+using Private::Operand;
 
 constexpr std::size_t MaxFunctionName = 64;
 constexpr std::string_view HelperPrefix = "VeskColor_";
-
-// An unsigned number in decimal. (Not std::to_string: its digit table is a
-// unique global symbol, which would keep the library from unloading.)
-std::string Decimal(unsigned Value)
-{
-	char Text[16];
-	std::snprintf(Text, sizeof(Text), "%u", Value);
-	return Text;
-}
-
-// HLSL's float literals carry the f suffix and its matrices index [row][column];
-// a new language answers for itself.
-bool IsHlsl(EShaderLanguage Language)
-{
-	switch (Language)
-	{
-	case EShaderLanguage::Glsl:
-	case EShaderLanguage::GlslEs:
-	case EShaderLanguage::VulkanGlsl: return false;
-	case EShaderLanguage::Hlsl: return true;
-	case EShaderLanguage::Max: break;  // no language: Generate refuses it first
-	}
-	return false;
-}
-
-// Everything that differs between the languages, in one place.
-struct FDialect
-{
-	EShaderLanguage Language;
-	std::string Float;      // a scalar declaration's type
-	std::string Vector;     // a 4-component declaration's type
-	std::string Construct;  // the 4-component constructor
-	std::string Matrix;     // a 4x4 matrix declaration's type
-	std::string Precise;    // the qualifier that fixes order and forbids fusion, with a trailing space
-	const char* FromBits;   // the bit cast from a 32-bit unsigned integer
-
-	explicit FDialect(EShaderLanguage InLanguage) : Language(InLanguage)
-	{
-		switch (Language)
-		{
-		case EShaderLanguage::GlslEs:
-			Float = "highp float";
-			Vector = "highp vec4";
-			Construct = "vec4";
-			Matrix = "highp mat4";
-			Precise = "VESKCOLOR_PRECISE ";
-			FromBits = "uintBitsToFloat";
-			break;
-		case EShaderLanguage::Hlsl:
-			Float = "float";
-			Vector = "float4";
-			Construct = "float4";
-			Matrix = "float4x4";
-			Precise = "precise ";
-			FromBits = "asfloat";
-			break;
-		case EShaderLanguage::Glsl:
-		case EShaderLanguage::VulkanGlsl:
-			Float = "float";
-			Vector = "vec4";
-			Construct = "vec4";
-			Matrix = "mat4";
-			Precise = "precise ";
-			FromBits = "uintBitsToFloat";
-			break;
-		case EShaderLanguage::Max:  // no language: Generate refuses it before any dialect is made
-			FromBits = "";
-			break;
-		}
-	}
-};
-
-// A float as a literal that reads back to the same bits: an integer below
-// 2^24 as itself, anything else as the shortest decimal that reads back to
-// the value both when parsed directly and when parsed through double (as
-// some compilers do), with a '.' or an exponent as GLSL and HLSL require of
-// a float literal, and HLSL's 'f' suffix. Non-finite values have no
-// literal: they are written by their bits.
-std::string FloatLiteral(float Value, const FDialect& Dialect)
-{
-	if (!std::isfinite(Value))
-	{
-		char Bits[48];
-		std::snprintf(Bits, sizeof(Bits), "%s(0x%08xu)", Dialect.FromBits, std::bit_cast<uint32>(Value));
-		return Bits;
-	}
-	// Nine significant digits always suffice; %g prints an integer below
-	// 2^24 without an exponent at that precision.
-	char Text[64];
-	const bool bSmallInteger = std::fabs(Value) < 0x1p24f && std::trunc(Value) == Value && !std::signbit(Value);
-	for (int Digits = bSmallInteger ? 9 : 1; Digits <= 9; ++Digits)
-	{
-		std::snprintf(Text, sizeof(Text), "%.*g", Digits, static_cast<double>(Value));
-		if (std::strtof(Text, nullptr) == Value && static_cast<float>(std::strtod(Text, nullptr)) == Value &&
-		    std::signbit(std::strtof(Text, nullptr)) == std::signbit(Value))
-		{
-			break;
-		}
-	}
-	std::string Literal = Text;
-	if (Literal.find_first_of(".eE") == std::string::npos)
-	{
-		Literal += ".0";
-	}
-	if (IsHlsl(Dialect.Language))
-	{
-		Literal += 'f';
-	}
-	return Literal;
-}
-
-// A literal as an operand: negative ones in parentheses.
-std::string Operand(float Value, const FDialect& Dialect)
-{
-	std::string Literal = FloatLiteral(Value, Dialect);
-	return Literal[0] == '-' ? "(" + Literal + ")" : Literal;
-}
 
 std::string ValidateName(std::string_view Name)
 {
@@ -179,149 +72,6 @@ bool IsCurveEncoding(EEncoding Encoding)
 	return static_cast<unsigned>(Encoding) < static_cast<unsigned>(EEncoding::Max);
 }
 
-// Replaces every Pattern in Text by Replacement.
-void ReplaceAll(std::string& Text, std::string_view Pattern, std::string_view Replacement)
-{
-	for (std::size_t At = Text.find(Pattern); At != std::string::npos; At = Text.find(Pattern, At + Replacement.size()))
-	{
-		Text.replace(At, Pattern.size(), Replacement);
-	}
-}
-
-// HLSL: the f suffix on the body's small literals (0.0, 1.0, 10.0).
-void SuffixLiterals(std::string& Text)
-{
-	auto IsDigit = [](char Character) { return Character >= '0' && Character <= '9'; };
-	auto IsWordCharacter = [&](char Character)
-	{ return IsDigit(Character) || Character == '_' || std::isalpha(static_cast<unsigned char>(Character)); };
-	std::string Out;
-	Out.reserve(Text.size() + 16);
-	std::size_t I = 0;
-	while (I < Text.size())
-	{
-		if (!IsDigit(Text[I]) || (I > 0 && IsWordCharacter(Text[I - 1])))
-		{
-			Out += Text[I++];
-			continue;
-		}
-		const std::size_t Start = I;
-		while (I < Text.size() && (IsDigit(Text[I]) || Text[I] == '.'))
-		{
-			++I;
-		}
-		const std::string_view Number(Text.data() + Start, I - Start);
-		Out += Number;
-		if (Number.find('.') != std::string_view::npos)
-		{
-			Out += 'f';
-		}
-	}
-	Text = std::move(Out);
-}
-
-// Whether Word appears in Text as a whole identifier.
-bool UsesWord(std::string_view Text, std::string_view Word)
-{
-	auto IsWordCharacter = [](char Character)
-	{ return Character == '_' || std::isalnum(static_cast<unsigned char>(Character)); };
-	for (std::size_t At = Text.find(Word); At != std::string_view::npos; At = Text.find(Word, At + 1))
-	{
-		const bool bStartsWord = At == 0 || !IsWordCharacter(Text[At - 1]);
-		const std::size_t End = At + Word.size();
-		const bool bEndsWord = End == Text.size() || !IsWordCharacter(Text[End]);
-		if (bStartsWord && bEndsWord)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
-struct FWriter
-{
-	FDialect Dialect;
-	std::string Prefix;  // VeskColor_<FunctionName>_
-	std::string Text;
-
-	std::string Helper(std::string_view What) const { return Prefix + std::string(What); }
-
-	// The body with its placeholders expanded and every line indented once.
-	std::string ExpandBody(const char* Body) const
-	{
-		std::string Expanded = Body;
-		ReplaceAll(Expanded, "$P ", Dialect.Precise + Dialect.Float + " ");
-		ReplaceAll(Expanded, "$F", Dialect.Float);
-		ReplaceAll(Expanded, "$Log10(", Helper("Log10("));
-		ReplaceAll(Expanded, "$NaN", Helper("NaN()"));
-		ReplaceAll(Expanded, "$NegInf", Helper("NegInf()"));
-		if (IsHlsl(Dialect.Language))
-		{
-			SuffixLiterals(Expanded);
-		}
-		std::string Indented;
-		std::size_t LineStart = 0;
-		while (LineStart < Expanded.size())
-		{
-			const std::size_t LineEnd = Expanded.find('\n', LineStart);
-			const std::size_t End = LineEnd == std::string::npos ? Expanded.size() : LineEnd;
-			Indented += '\t';
-			Indented.append(Expanded, LineStart, End - LineStart);
-			Indented += '\n';
-			LineStart = End + 1;
-		}
-		return Indented;
-	}
-
-	void WriteFunction(std::string_view Name, std::span<const FShaderConstant> Constants, const char* Body)
-	{
-		Text += Dialect.Float + " " + Helper(Name) + "(" + Dialect.Float + " x)\n{\n";
-		for (const FShaderConstant& Constant : Constants)
-		{
-			if (!UsesWord(Body, Constant.Name))
-			{
-				continue;  // a constant of the curve's other direction
-			}
-			Text += "\tconst " + Dialect.Float + " " + Constant.Name + " = " + FloatLiteral(Constant.Value, Dialect) +
-			        ";\n";
-		}
-		Text += ExpandBody(Body);
-		Text += "}\n\n";
-	}
-
-	void WriteSpecialValues(bool bNaN, bool bNegInf)
-	{
-		if (bNaN)
-		{
-			Text += Dialect.Float + " " + Helper("NaN") + "()\n{\n\treturn " +
-			        FloatLiteral(std::bit_cast<float>(0x7fc00000u), Dialect) + ";\n}\n\n";
-		}
-		if (bNegInf)
-		{
-			Text += Dialect.Float + " " + Helper("NegInf") + "()\n{\n\treturn " + FloatLiteral(-HUGE_VALF, Dialect) +
-			        ";\n}\n\n";
-		}
-	}
-
-	void WriteLog10()
-	{
-		const FShaderConstant Ln10[] = {{"Ln10", Private::GetShaderLn10()}};
-		WriteFunction("Log10", Ln10, "$P r = log(x) / Ln10;\nreturn r;\n");
-	}
-};
-
-const char* LanguageName(EShaderLanguage Language)
-{
-	switch (Language)
-	{
-	case EShaderLanguage::Glsl: return "GLSL 4.00 and later";
-	case EShaderLanguage::GlslEs: return "GLSL ES 3.00 and later";
-	case EShaderLanguage::VulkanGlsl: return "Vulkan GLSL 4.50 and later";
-	case EShaderLanguage::Hlsl: return "HLSL, Shader Model 5.0 and later";
-	case EShaderLanguage::Max: break;  // no language: Generate refuses it first
-	}
-	return "";
-}
-
 struct FChain
 {
 	EEncoding DecodeWith = EEncoding::Linear;
@@ -329,56 +79,6 @@ struct FChain
 	EEncoding EncodeWith = EEncoding::Linear;
 	Private::FConversionSteps Steps;  // identity unless the chain is a conversion with stages
 };
-
-// The body of the helper that runs the steps between the decode and the
-// matrix on one channel, in the CPU's order: / DecodeNits, then * DecodeScale.
-std::string AfterDecodeBody(const Private::FConversionSteps& Steps)
-{
-	std::string Body;
-	std::string Current = "x";
-	if (Steps.DecodeNits != 1.0f)
-	{
-		Body += "$P n = " + Current + " / DecodeNits;\n";
-		Current = "n";
-	}
-	if (Steps.DecodeScale != 1.0f)
-	{
-		Body += "$P s = " + Current + " * DecodeScale;\n";
-		Current = "s";
-	}
-	return Body + "return " + Current + ";\n";
-}
-
-// The steps between the matrix and the encode: / EncodeScale, * EncodeNits, then
-// the clamp of the linear value. The comparisons are written as the CPU's,
-// so that a value passes a bound exactly where it does there.
-std::string BeforeEncodeBody(const Private::FConversionSteps& Steps)
-{
-	std::string Body;
-	std::string Current = "x";
-	if (Steps.EncodeScale != 1.0f)
-	{
-		Body += "$P u = " + Current + " / EncodeScale;\n";
-		Current = "u";
-	}
-	if (Steps.EncodeNits != 1.0f)
-	{
-		Body += "$P n = " + Current + " * EncodeNits;\n";
-		Current = "n";
-	}
-	switch (Steps.Clamp)
-	{
-	case EClampPolicy::None: break;
-	case EClampPolicy::Negative: return Body + "return " + Current + " < 0.0 ? 0.0 : " + Current + ";\n";
-	case EClampPolicy::Range:
-		return Body + "return " + Current + " < LinearMin ? LinearMin : (" + Current +
-		       " > LinearMax ? LinearMax : " + Current + ");\n";
-	case EClampPolicy::Max: break;
-	}
-	return Body + "return " + Current + ";\n";
-}
-
-constexpr const char* EncodedClampBody = "return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);\n";
 
 FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 {
@@ -510,8 +210,8 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	{
 		Writer.WriteFunction(Encode.Name, Encode.Constants, Encode.Body);
 	}
-	const std::string AfterDecode = AfterDecodeBody(Linear);
-	const std::string BeforeEncode = BeforeEncodeBody(Linear);
+	const std::string AfterDecode = Private::AfterDecodeBody(Linear);
+	const std::string BeforeEncode = Private::BeforeEncodeBody(Linear);
 	const FShaderConstant StepConstants[] = {{"DecodeNits", Linear.DecodeNits},   {"DecodeScale", Linear.DecodeScale},
 	                                         {"EncodeScale", Linear.EncodeScale}, {"EncodeNits", Linear.EncodeNits},
 	                                         {"LinearMin", Linear.LinearMin},     {"LinearMax", Linear.LinearMax}};
@@ -525,7 +225,7 @@ FShaderSource Generate(const FChain& Chain, const FShaderOptions& Options)
 	}
 	if (Linear.HasEncodedClamp())
 	{
-		Writer.WriteFunction("ClampEncoded", {}, EncodedClampBody);
+		Writer.WriteFunction("ClampEncoded", {}, Private::EncodedClampBody);
 	}
 
 	const std::string Step = Dialect.Precise + Dialect.Vector + " ";
