@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "CurveSamples.h"
+#include "Curves/TransferCurves.h"
 #include "Shader/ShaderCurves.h"
+#include "ShaderBodyEvaluator.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
 #include "ShaderText.h"
@@ -87,6 +93,47 @@ TEST(ShaderConstants, EveryCurveConstantReadsBackToTheCpuBits)
 				// The curve's constants that its body uses are all declared.
 				EXPECT_FALSE(Declarations.empty()) << What;
 			}
+		}
+	}
+}
+
+// Every body, run on the CPU, gives the bits of its curve at every joint and
+// across both signs: a constant whose bits drift, an operation moved or a
+// branch test changed shows as a different result. Where the body answers a
+// pow or log outside its domain itself, it must give what the CPU gives
+// there (any NaN for a NaN).
+TEST(ShaderConstants, EveryCurveBodyComputesTheCpuCurve)
+{
+	const std::vector<float> Samples = VeskTest::CurveJointsAndSweeps();
+	for (EEncoding Encoding : VeskTest::CurveEncodings())
+	{
+		for (ECurveDirection Direction : {ECurveDirection::Encode, ECurveDirection::Decode})
+		{
+			const Private::FShaderCurve Curve = Private::GetShaderCurve(Encoding, Direction);
+			ASSERT_NE(Curve.Name, nullptr);
+			const Private::FTransferCurvePair& Cpu = Private::TransferCurveTable[static_cast<unsigned>(Encoding)];
+			const Private::FTransferCurve CpuCurve = Direction == ECurveDirection::Encode ? Cpu.Encode : Cpu.Decode;
+			VeskTest::FShaderBodyEvaluator Body(Curve);
+			int Mismatches = 0;
+			for (float X : Samples)
+			{
+				const float Got = Body.Run(X);
+				ASSERT_TRUE(Body.Error.empty()) << Curve.Name << ": " << Body.Error;
+				// The one known difference: a pure power body takes
+				// every negative argument to NaN, where C's powf takes -inf to
+				// +inf.
+				const bool bPurePower =
+				    std::string_view(Curve.Body).find("pow(abs(x), Exponent)") != std::string_view::npos;
+				const float Want = bPurePower && X == -std::numeric_limits<float>::infinity()
+				                       ? std::numeric_limits<float>::quiet_NaN()
+				                       : CpuCurve(X);
+				const bool bSame = std::isnan(Want) ? std::isnan(Got) : Bits(Got) == Bits(Want);
+				if (!bSame && ++Mismatches <= 5)
+				{
+					ADD_FAILURE() << Curve.Name << "(" << X << "): body " << Got << ", CPU " << Want;
+				}
+			}
+			EXPECT_EQ(Mismatches, 0) << Curve.Name;
 		}
 	}
 }

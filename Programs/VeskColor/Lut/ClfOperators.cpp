@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "Support/ToolError.h"
+#include "TransferCurveConstants.h"
 
 namespace Vesk::ColorTool
 {
@@ -35,11 +36,21 @@ struct FClfCurve
 	double Offset = 0.0;  // moncurve only
 };
 
-// The parameters are the curves' own constants (the float literals of the
-// library, written as decimals) and the exact quotients of their code
-// scaling (e.g. 300 / 1023 for Cineon).
+// The parameters are the curves' own constants (TransferCurveConstants.h),
+// each as the decimal its float literal is written as, and the exact
+// quotients of their code scaling (e.g. 300 / 1023 for Cineon).
+double Decimal(float Constant)
+{
+	char Text[32];
+	const auto Written = std::to_chars(Text, Text + sizeof(Text), Constant);
+	double Value = 0.0;
+	std::from_chars(Text, Written.ptr, Value);
+	return Value;
+}
+
 FClfCurve GetCurve(EEncoding Encoding)
 {
+	namespace K = Color::Private::TransferCurveConstants;
 	FClfCurve Curve;
 	auto MakeLog = [&](double Base, double LogSlope, double LogOffset, double LinSlope, double LinOffset)
 	{
@@ -66,41 +77,60 @@ FClfCurve GetCurve(EEncoding Encoding)
 	{
 	case EEncoding::None:
 	case EEncoding::Linear: Curve.Kind = FClfCurve::Identity; break;
-	case EEncoding::SRGB: MakeExponent(2.4, 0.055); break;
-	case EEncoding::Gamma22: MakeExponent(2.2, 0.0); break;
-	case EEncoding::BT1886: MakeExponent(2.4, 0.0); break;
-	case EEncoding::Gamma26: MakeExponent(2.6, 0.0); break;
-	case EEncoding::Cineon: MakeLog(10.0, 300.0 / 1023.0, 685.0 / 1023.0, 0.98920226, 0.010797751); break;
-	case EEncoding::RedLog: MakeLog(10.0, 511.0 / 1023.0, 1.0, 0.99004495, 0.009955041); break;
+	case EEncoding::SRGB: MakeExponent(Decimal(K::SRGBGamma), Decimal(K::SRGBOffset)); break;
+	case EEncoding::Gamma22: MakeExponent(Decimal(K::Gamma22Exponent), 0.0); break;
+	case EEncoding::BT1886: MakeExponent(Decimal(K::BT1886Gamma), 0.0); break;
+	case EEncoding::Gamma26: MakeExponent(Decimal(K::Gamma26Exponent), 0.0); break;
+	case EEncoding::Cineon:
+	case EEncoding::RedLog:
+	{
+		const K::FCodeLog& Log = Encoding == EEncoding::Cineon ? K::Cineon : K::RedLog;
+		MakeLog(10.0, Decimal(Log.CodesPerDecade) / Decimal(Log.CodeScale),
+		        Decimal(Log.WhiteCode) / Decimal(Log.CodeScale), Decimal(Log.Gain), Decimal(Log.Offset));
+		break;
+	}
 	case EEncoding::RedLog3G10:
 		// log10((x + 0.01) × 155.97533 + 1) × 0.224282, straight below x = -0.01.
-		MakeLog(10.0, 0.224282, 0.0, 155.97533, 0.01 * 155.97533 + 1.0);
-		WithBreak(-0.01, 15.1927);
+		MakeLog(10.0, Decimal(K::Log3G10A), 0.0, Decimal(K::Log3G10B),
+		        Decimal(K::Log3G10C) * Decimal(K::Log3G10B) + 1.0);
+		WithBreak(-Decimal(K::Log3G10C), Decimal(K::Log3G10G));
 		break;
 	case EEncoding::SonySLog1:
 		// ((log10(x / 0.9 + 0.037584) × 0.432699 + 0.616596 + 0.03) × 219 + 16) × 4 / 1023.
-		MakeLog(10.0, 0.432699 * 219.0 * 4.0 / 1023.0, ((0.616596 + 0.03) * 219.0 + 16.0) * 4.0 / 1023.0, 1.0 / 0.9,
-		        0.037584);
+		MakeLog(10.0,
+		        Decimal(K::SLog1Slope) * Decimal(K::SLog1LegalScale) * Decimal(K::SLog1TenBit) /
+		            Decimal(K::SLog1CodeScale),
+		        ((Decimal(K::SLog1LogOffset) + Decimal(K::SLog1SignalOffset)) * Decimal(K::SLog1LegalScale) +
+		         Decimal(K::SLog1LegalBlack)) *
+		            Decimal(K::SLog1TenBit) / Decimal(K::SLog1CodeScale),
+		        1.0 / Decimal(K::SLog1WhiteReflectance), Decimal(K::SLog1Black));
 		break;
 	case EEncoding::SonySLog2:
-		MakeLog(10.0, 0.432699 * 876.0 / 1023.0, (0.646596 * 876.0 + 64.0) / 1023.0, 155.0 / 197.1, 0.037584);
-		WithBreak(0.0, 3.5388129 / 0.9 * 876.0 / 1023.0);
+		MakeLog(10.0, Decimal(K::SLog2Slope) * Decimal(K::SLog2LegalScale) / Decimal(K::SLog2CodeScale),
+		        (Decimal(K::SLog2Offset) * Decimal(K::SLog2LegalScale) + Decimal(K::SLog2LegalBlack)) /
+		            Decimal(K::SLog2CodeScale),
+		        Decimal(K::SLog2ReflectanceGain) / Decimal(K::SLog2WhiteLegalScale), Decimal(K::SLog2Black));
+		WithBreak(0.0, Decimal(K::SLog2ToeSlope) / Decimal(K::SLog2WhiteReflectance) * Decimal(K::SLog2LegalScale) /
+		                   Decimal(K::SLog2CodeScale));
 		break;
 	case EEncoding::SonySLog3:
-		MakeLog(10.0, 261.5 / 1023.0, 420.0 / 1023.0, 1.0 / 0.19, 0.01 / 0.19);
-		WithBreak(0.01125, 76.2103 / 0.01125 / 1023.0);
+		MakeLog(10.0, Decimal(K::SLog3CodesPerDecade) / Decimal(K::SLog3CodeScale),
+		        Decimal(K::SLog3MidGreyCode) / Decimal(K::SLog3CodeScale), 1.0 / Decimal(K::SLog3MidGrey),
+		        Decimal(K::SLog3Offset) / Decimal(K::SLog3MidGrey));
+		WithBreak(Decimal(K::SLog3LinearJoint),
+		          Decimal(K::SLog3ToeRise) / Decimal(K::SLog3LinearJoint) / Decimal(K::SLog3CodeScale));
 		break;
 	case EEncoding::ArriLogC3:
-		MakeLog(10.0, 0.24719, 0.385537, 5.555556, 0.052272);
-		WithBreak(0.010591, 5.367655);
+		MakeLog(10.0, Decimal(K::LogC3C), Decimal(K::LogC3D), Decimal(K::LogC3A), Decimal(K::LogC3B));
+		WithBreak(Decimal(K::LogC3Cut), Decimal(K::LogC3E));
 		break;
 	case EEncoding::GoProProtune:
 		// ln(112 x + 1) / ln(113): a logarithm to base 113.
-		MakeLog(113.0, 1.0, 0.0, 112.0, 1.0);
+		MakeLog(Decimal(K::ProtuneBase), 1.0, 0.0, Decimal(K::ProtuneGain), 1.0);
 		break;
 	case EEncoding::PanasonicVLog:
-		MakeLog(10.0, 0.241514, 0.598206, 1.0, 0.00873);
-		WithBreak(0.01, 5.6);
+		MakeLog(10.0, Decimal(K::VLogC), Decimal(K::VLogD), 1.0, Decimal(K::VLogB));
+		WithBreak(Decimal(K::VLogLinearJoint), Decimal(K::VLogToeSlope));
 		break;
 	case EEncoding::ST2084:
 	case EEncoding::CanonLog:

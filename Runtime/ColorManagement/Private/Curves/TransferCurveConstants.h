@@ -1,6 +1,9 @@
-// The numbers of the transfer curves, as data, once. TransferCurves.cpp
+// The numbers of the transfer curves, as data, once. TransferCurveDefinitions.h
 // holds the formulas that use them; anything else that must reproduce a
-// curve (a generated shader, a test) reads the same literals from here.
+// curve (a generated shader, the tool's Common LUT Format operators, a test)
+// reads the same literals from here. The header stands alone (no includes,
+// no code) so that a program can take it without the library's internals
+// (the ColorManagementCurveConstants target).
 //
 // Every constant is a float literal, derived ones (reciprocals, black
 // offsets, thresholds) included, so nothing is computed at start-up and no

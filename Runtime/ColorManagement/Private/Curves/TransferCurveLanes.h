@@ -1,16 +1,17 @@
-// The transfer curves over lanes: every curve of TransferCurves.cpp written
-// once more on vectors of Width floats, and the span loops built on them.
+// The transfer curves over lanes: the definitions of
+// TransferCurveDefinitions.h instantiated on vectors of Width floats, and the
+// span loops built on them.
 //
 // Each lane gives exactly the bits of the scalar curve, because a lane runs
 // the same single-precision operations on the same operands in the same
-// order: the formulas below are the scalar formulas term for term (the build
-// forbids contraction into fused multiply-add), a branch becomes a lane mask
-// from the same ordered comparison (NaN fails it and takes the "otherwise"
-// side), and each powf or logf of a formula is one call of PowLanes or
-// LogLanes, which give the scalar function's result in every lane that asks
-// for it. Both sides of a branch are evaluated; a lane's mask decides which
-// one it keeps, and the power or logarithm of a side is asked for only in the
-// lanes that keep that side.
+// order: both are the same formula (the build forbids contraction into fused
+// multiply-add), a branch becomes a lane mask from the same ordered
+// comparison (NaN fails it and takes the "otherwise" side), and each powf or
+// logf of a formula is one call of PowLanes, ExpLanes or LogLanes, which give
+// the scalar function's result in every lane that asks for it. Both sides of
+// a branch are evaluated; a lane's mask decides which one it keeps, and the
+// power or logarithm of a side is asked for only in the lanes that keep that
+// side.
 //
 // This header is included once by each instruction-set file, after that file
 // defines VESK_LANES_TARGET (the target attribute of its instruction set).
@@ -24,9 +25,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
-#include "Curves/TransferCurveConstants.h"
+#include "Curves/TransferCurveDefinitions.h"
 #include "Curves/TransferCurveLanesMath.h"
 #include "Curves/TransferCurves.h"
 #include "Kernels/TransferSpanCurves.h"
@@ -38,7 +40,6 @@ namespace
 {
 namespace CurveLanes
 {
-using namespace TransferCurveConstants;
 
 #define VESK_LANES_INLINE VESK_LANES_TARGET __attribute__((always_inline)) inline
 
@@ -68,263 +69,51 @@ VESK_LANES_INLINE TFloat<Width> Splat(float Value)
 	return TFloat<Width>{} + Value;
 }
 
-/// logf(X) / Ln10: a base-10 logarithm as the scalar curves form it.
+/// The primitives of the definitions (TransferCurveDefinitions.h) on
+/// vectors of Width floats. Active marks the lanes whose result is used (the
+/// others may hold anything): a power or logarithm is exact in those lanes
+/// only, and a branch narrows it to the lanes that keep each side.
 template <int Width>
-VESK_LANES_INLINE TFloat<Width> Log10(TFloat<Width> X, TMask<Width> Active)
+struct TLaneCurveOps
 {
-	return LogLanes<Width>(X, Active) / Ln10;
-}
+	using FFloat = TFloat<Width>;
+	using FMask = TMask<Width>;
 
-/// powf(Base, Y) for a constant base.
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Exp(float Base, TFloat<Width> Y, TMask<Width> Active)
-{
-	return ExpLanes<Width>(Base, Y, Active);
-}
+	FMask Active;
 
-/// powf(X, Exponent) for a constant exponent.
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Pow(TFloat<Width> X, float Exponent, TMask<Width> Active)
-{
-	return PowLanes<Width>(X, Splat<Width>(Exponent), Active);
-}
+	VESK_LANES_INLINE FFloat Pow(FFloat X, float Exponent) const { return PowLanes<Width>(X, Splat(Exponent), Active); }
+	VESK_LANES_INLINE FFloat Exp(float Base, FFloat Y) const { return ExpLanes<Width>(Base, Y, Active); }
+	VESK_LANES_INLINE FFloat Log(FFloat X) const { return LogLanes<Width>(X, Active); }
+	VESK_LANES_INLINE static FFloat Abs(FFloat X) { return CurveLanes::Abs<Width>(X); }
+	VESK_LANES_INLINE static FFloat Splat(float Value) { return CurveLanes::Splat<Width>(Value); }
+	VESK_LANES_INLINE static FFloat Choose(FMask Condition, FFloat A, FFloat B)
+	{
+		return Select<Width>(Condition, A, B);
+	}
+
+	template <typename TThen, typename TElse>
+	VESK_LANES_INLINE FFloat If(FMask Condition, TThen Then, TElse Else) const
+	{
+		return Select<Width>(Condition, Then(TLaneCurveOps{Condition & Active}),
+		                     Else(TLaneCurveOps{~Condition & Active}));
+	}
+};
 
 // A lane curve: the curve at X in every lane; Active marks the lanes whose
 // result is used (the others may hold anything).
 template <int Width>
 using TLaneCurve = TFloat<Width> (*)(TFloat<Width> X, TMask<Width> Active);
 
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SRGBEncode(TFloat<Width> X, TMask<Width> Active)
+template <int Width, typename TDefinition>
+VESK_LANES_INLINE TFloat<Width> EncodeLanes(TFloat<Width> X, TMask<Width> Active)
 {
-	const TMask<Width> Linear = X <= SRGBLinearLimit;
-	return Select<Width>(Linear, X * SRGBSlope, Pow<Width>(X, SRGBInvGamma, ~Linear & Active) * SRGBScale - SRGBOffset);
+	return TDefinition::Encode(TLaneCurveOps<Width>{Active}, X);
 }
 
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SRGBDecode(TFloat<Width> X, TMask<Width> Active)
+template <int Width, typename TDefinition>
+VESK_LANES_INLINE TFloat<Width> DecodeLanes(TFloat<Width> X, TMask<Width> Active)
 {
-	const TMask<Width> Linear = X <= SRGBEncodedLimit;
-	return Select<Width>(Linear, X / SRGBSlope, Pow<Width>((X + SRGBOffset) / SRGBScale, SRGBGamma, ~Linear & Active));
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> ST2084Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TFloat<Width> P = Pow<Width>(X / PQPeakNits, PQM1, Active);
-	return Pow<Width>((PQC2 * P + PQC1) / (P * PQC3 + 1.0f), PQM2, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> ST2084Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TFloat<Width> Q = Pow<Width>(X, PQInvM2, Active);
-	TFloat<Width> N = Q - PQC1;
-	N = Select<Width>(N < 0.0f, TFloat<Width>{}, N);  // a NaN stays NaN
-	return Pow<Width>(N / (PQC2 - PQC3 * Q), PQInvM1, Active) * PQPeakNits;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Gamma22Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	return Pow<Width>(X, Gamma22InvExponent, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Gamma22Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	return Pow<Width>(X, Gamma22Exponent, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> BT1886Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	return Pow<Width>(X, BT1886InvGamma, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> BT1886Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	TFloat<Width> V = X + BT1886Black;
-	V = Select<Width>(V > 0.0f, V, TFloat<Width>{});
-	return Pow<Width>(V, BT1886Gamma, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Gamma26Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	return Pow<Width>(X, Gamma26InvExponent, Active);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> Gamma26Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	return Pow<Width>(X, Gamma26Exponent, Active);
-}
-
-template <int Width, const FCodeLog& Curve>
-VESK_LANES_INLINE TFloat<Width> CodeLogEncode(TFloat<Width> X, TMask<Width> Active)
-{
-	return (Log10<Width>(X * Curve.Gain + Curve.Offset, Active) * Curve.CodesPerDecade + Curve.WhiteCode) /
-	       Curve.CodeScale;
-}
-
-template <int Width, const FCodeLog& Curve>
-VESK_LANES_INLINE TFloat<Width> CodeLogDecode(TFloat<Width> X, TMask<Width> Active)
-{
-	return (Exp<Width>(10.0f, (X * Curve.CodeScale - Curve.WhiteCode) / Curve.CodesPerDecade, Active) - Curve.Offset) /
-	       Curve.Gain;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> RedLog3G10Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TFloat<Width> U = X + Log3G10C;
-	const TMask<Width> Linear = U < 0.0f;
-	const TFloat<Width> S = Select<Width>(U > 0.0f, Splat<Width>(Log3G10A), TFloat<Width>{});
-	return Select<Width>(Linear, U * Log3G10G, Log10<Width>(Abs<Width>(U) * Log3G10B + 1.0f, ~Linear & Active) * S);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> RedLog3G10Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Linear = X < 0.0f;
-	const TFloat<Width> S = Select<Width>(X > 0.0f, Splat<Width>(1.0f), TFloat<Width>{});
-	return Select<Width>(Linear, X / Log3G10G - Log3G10C,
-	                     (Exp<Width>(10.0f, Abs<Width>(X) / Log3G10A, ~Linear & Active) - 1.0f) * S / Log3G10B -
-	                         Log3G10C);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog1Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	return ((Log10<Width>(X / SLog1WhiteReflectance + SLog1Black, Active) * SLog1Slope + SLog1LogOffset +
-	         SLog1SignalOffset) *
-	            SLog1LegalScale +
-	        SLog1LegalBlack) *
-	       SLog1TenBit / SLog1CodeScale;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog1Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	return (Exp<Width>(10.0f,
-	                   ((X * SLog1CodeScale * SLog1InvTenBit - SLog1LegalBlack) / SLog1LegalScale - SLog1LogOffset -
-	                    SLog1SignalOffset) /
-	                       SLog1Slope,
-	                   Active) -
-	        SLog1Black) *
-	       SLog1WhiteReflectance;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog2Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Log = X >= 0.0f;
-	const TFloat<Width> LogSide =
-	    ((Log10<Width>(X * SLog2ReflectanceGain / SLog2WhiteLegalScale + SLog2Black, Log & Active) * SLog2Slope +
-	      SLog2Offset) *
-	         SLog2LegalScale +
-	     SLog2LegalBlack) /
-	    SLog2CodeScale;
-	const TFloat<Width> Toe =
-	    ((X * SLog2ToeSlope / SLog2WhiteReflectance + SLog2ToeOffset) * SLog2LegalScale + SLog2LegalBlack) /
-	    SLog2CodeScale;
-	return Select<Width>(Log, LogSide, Toe);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog2Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TFloat<Width> T = (X * SLog2CodeScale - SLog2LegalBlack) / SLog2LegalScale;
-	const TMask<Width> Log = X >= SLog2EncodedJoint;
-	const TFloat<Width> LogSide = (Exp<Width>(10.0f, (T - SLog2Offset) / SLog2Slope, Log & Active) - SLog2Black) *
-	                              SLog2WhiteLegalScale / SLog2ReflectanceGain;
-	return Select<Width>(Log, LogSide, (T - SLog2ToeOffset) * SLog2WhiteReflectance / SLog2ToeSlope);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog3Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Log = X >= SLog3LinearJoint;
-	const TFloat<Width> LogSide =
-	    (Log10<Width>((X + SLog3Offset) / SLog3MidGrey, Log & Active) * SLog3CodesPerDecade + SLog3MidGreyCode) /
-	    SLog3CodeScale;
-	return Select<Width>(Log, LogSide, (X * SLog3ToeRise / SLog3LinearJoint + SLog3BlackCode) / SLog3CodeScale);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> SonySLog3Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TFloat<Width> T = X * SLog3CodeScale;
-	const TMask<Width> Log = X >= SLog3EncodedJoint;
-	const TFloat<Width> LogSide =
-	    Exp<Width>(10.0f, (T - SLog3MidGreyCode) / SLog3CodesPerDecade, Log & Active) * SLog3MidGrey - SLog3Offset;
-	return Select<Width>(Log, LogSide, (T - SLog3BlackCode) * SLog3LinearJoint / SLog3ToeRise);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> ArriLogC3Encode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Log = X > LogC3Cut;
-	return Select<Width>(Log, Log10<Width>(X * LogC3A + LogC3B, Log & Active) * LogC3C + LogC3D, X * LogC3E + LogC3F);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> ArriLogC3Decode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Log = X > LogC3EncodedCut;
-	return Select<Width>(Log, (Exp<Width>(10.0f, (X - LogC3D) / LogC3C, Log & Active) - LogC3B) / LogC3A,
-	                     (X - LogC3F) / LogC3E);
-}
-
-// The two halves of Canon Log take their logarithm (and their power) of
-// different arguments; one call serves both, each lane with its own half's
-// argument.
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> CanonLogEncode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Negative = X < 0.0f;
-	const TFloat<Width> L =
-	    Log10<Width>(Select<Width>(Negative, X * CanonLogNegativeGain + 1.0f, X * CanonLogGain + 1.0f), Active);
-	return Select<Width>(Negative, -(L * CanonLogSlope - CanonLogBlack), L * CanonLogSlope + CanonLogBlack);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> CanonLogDecode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Negative = X < CanonLogBlack;
-	const TFloat<Width> P = Exp<Width>(
-	    10.0f, Select<Width>(Negative, (CanonLogBlack - X) / CanonLogSlope, (X - CanonLogBlack) / CanonLogSlope),
-	    Active);
-	return Select<Width>(Negative, -(P - 1.0f) / CanonLogGain, (P - 1.0f) / CanonLogGain);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> GoProProtuneEncode(TFloat<Width> X, TMask<Width> Active)
-{
-	return LogLanes<Width>(X * ProtuneGain + 1.0f, Active) / ProtuneLnBase;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> GoProProtuneDecode(TFloat<Width> X, TMask<Width> Active)
-{
-	return (Exp<Width>(ProtuneBase, X, Active) - 1.0f) / ProtuneGain;
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> PanasonicVLogEncode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Toe = X < VLogLinearJoint;
-	return Select<Width>(Toe, X * VLogToeSlope + VLogToeOffset, Log10<Width>(X + VLogB, ~Toe & Active) * VLogC + VLogD);
-}
-
-template <int Width>
-VESK_LANES_INLINE TFloat<Width> PanasonicVLogDecode(TFloat<Width> X, TMask<Width> Active)
-{
-	const TMask<Width> Toe = X < VLogEncodedJoint;
-	return Select<Width>(Toe, (X - VLogToeOffset) / VLogToeSlope,
-	                     Exp<Width>(10.0f, (X - VLogD) / VLogC, ~Toe & Active) - VLogB);
+	return TDefinition::Decode(TLaneCurveOps<Width>{Active}, X);
 }
 
 /*
@@ -461,61 +250,35 @@ void MoveOver(const TElement* In, TElement* Out, std::size_t Count)
 	}
 }
 
-template <int Width>
-struct TLaneCurvePair
-{
-	TLaneCurve<Width> Encode;
-	TLaneCurve<Width> Decode;
-};
-
-/// Indexed like TransferCurveTable; the identity rows are null (block moves).
-template <int Width>
-inline constexpr TLaneCurvePair<Width> LaneCurveTable[] = {
-    /* None          */ {nullptr, nullptr},
-    /* Linear        */ {nullptr, nullptr},
-    /* SRGB          */ {&SRGBEncode<Width>, &SRGBDecode<Width>},
-    /* ST2084        */ {&ST2084Encode<Width>, &ST2084Decode<Width>},
-    /* Gamma22       */ {&Gamma22Encode<Width>, &Gamma22Decode<Width>},
-    /* BT1886        */ {&BT1886Encode<Width>, &BT1886Decode<Width>},
-    /* Gamma26       */ {&Gamma26Encode<Width>, &Gamma26Decode<Width>},
-    /* Cineon        */ {&CodeLogEncode<Width, Cineon>, &CodeLogDecode<Width, Cineon>},
-    /* RedLog        */ {&CodeLogEncode<Width, RedLog>, &CodeLogDecode<Width, RedLog>},
-    /* RedLog3G10    */ {&RedLog3G10Encode<Width>, &RedLog3G10Decode<Width>},
-    /* SonySLog1     */ {&SonySLog1Encode<Width>, &SonySLog1Decode<Width>},
-    /* SonySLog2     */ {&SonySLog2Encode<Width>, &SonySLog2Decode<Width>},
-    /* SonySLog3     */ {&SonySLog3Encode<Width>, &SonySLog3Decode<Width>},
-    /* ArriLogC3     */ {&ArriLogC3Encode<Width>, &ArriLogC3Decode<Width>},
-    /* CanonLog      */ {&CanonLogEncode<Width>, &CanonLogDecode<Width>},
-    /* GoProProtune  */ {&GoProProtuneEncode<Width>, &GoProProtuneDecode<Width>},
-    /* PanasonicVLog */ {&PanasonicVLogEncode<Width>, &PanasonicVLogDecode<Width>},
-};
-
-template <int Width, TLaneCurve<Width> Encode, TLaneCurve<Width> Decode>
+template <int Width, typename TDefinition>
 constexpr FTransferSpanCurves MakeSpanCurves()
 {
-	if constexpr (Encode == nullptr)
+	if constexpr (std::is_same_v<TDefinition, CurveDefinitions::FIdentityCurve>)
 	{
 		return {&MoveOver<float>, &MoveOver<float>, &MoveOver<FLinearColor>, &MoveOver<FLinearColor>};
 	}
 	else
 	{
-		return {&CurveOverValues<Width, Encode>, &CurveOverValues<Width, Decode>, &CurveOverColors<Width, Encode>,
-		        &CurveOverColors<Width, Decode>};
+		return {&CurveOverValues<Width, &EncodeLanes<Width, TDefinition>>,
+		        &CurveOverValues<Width, &DecodeLanes<Width, TDefinition>>,
+		        &CurveOverColors<Width, &EncodeLanes<Width, TDefinition>>,
+		        &CurveOverColors<Width, &DecodeLanes<Width, TDefinition>>};
 	}
 }
 
-template <int Width, std::size_t... Index>
-constexpr std::array<FTransferSpanCurves, sizeof...(Index)> MakeSpanTable(std::index_sequence<Index...>)
+template <int Width, typename... TDefinition>
+constexpr std::array<FTransferSpanCurves, sizeof...(TDefinition)>
+MakeSpanTable(CurveDefinitions::TCurveList<TDefinition...>)
 {
-	return {{MakeSpanCurves<Width, LaneCurveTable<Width>[Index].Encode, LaneCurveTable<Width>[Index].Decode>()...}};
+	return {{MakeSpanCurves<Width, TDefinition>()...}};
 }
 
-/// The span loops of every encoding on vectors of Width floats.
+/// The span loops of every encoding on vectors of Width floats, in the order
+/// of the definitions (EEncoding's).
 template <int Width>
 constexpr std::array<FTransferSpanCurves, static_cast<unsigned>(EEncoding::Max)> MakeSpanTable()
 {
-	static_assert(std::size(LaneCurveTable<Width>) == static_cast<unsigned>(EEncoding::Max), "one row per EEncoding");
-	return MakeSpanTable<Width>(std::make_index_sequence<static_cast<unsigned>(EEncoding::Max)>());
+	return MakeSpanTable<Width>(CurveDefinitions::FTransferCurveDefinitions{});
 }
 
 #undef VESK_LANES_INLINE

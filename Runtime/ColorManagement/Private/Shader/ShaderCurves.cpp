@@ -1,7 +1,9 @@
-// The curves of TransferCurves.cpp as shader bodies. Each body is the CPU
-// curve statement for statement: the same constants (taken from the
+// The curves of TransferCurveDefinitions.h as shader bodies. Each body is
+// the CPU curve statement for statement: the same constants (taken from the
 // curves' own constant header, never retyped), the same order of
-// operations, the same branch tests. Where the CPU reaches powf of a
+// operations, the same branch tests. A test runs every body on the CPU
+// against its curve (ShaderConstants.EveryCurveBodyComputesTheCpuCurve), so
+// a body that drifts from its definition fails there. Where the CPU reaches powf of a
 // negative base or logf of a value at or below 0, the GPU's pow and log are
 // undefined, so the body tests that range first and returns what the CPU
 // returns there (NaN, or -inf for a logarithm of exactly 0). Bases that are
