@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include <OpenColorIO/OpenColorIO.h>
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include "ColorConversion.h"
+#include "ConversionSamples.h"
 #include "CurveSamples.h"
 #include "GpuCompute.h"
+#include "OcioLut.h"
 #include "ShaderCases.h"
 #include "ShaderSource.h"
 #include "TestSupport.h"
@@ -27,7 +28,6 @@
 namespace
 {
 
-namespace OCIO = OCIO_NAMESPACE;
 using namespace Vesk::Color;
 using Vesk::FLinearColor;
 using VeskToolTest::FScratchFolder;
@@ -164,12 +164,7 @@ std::string Mismatches(std::size_t Count, std::size_t Of)
 
 std::size_t CountMismatches(const std::vector<FLinearColor>& Want, const std::vector<FLinearColor>& Got)
 {
-	std::size_t Count = 0;
-	for (std::size_t I = 0; I < Want.size(); ++I)
-	{
-		Count += !VeskTest::ColorBitsEqualAnyNaN(Want[I], Got[I]);
-	}
-	return Count;
+	return VeskTest::CountColorMismatches(Want, Got);
 }
 
 }  // namespace
@@ -278,7 +273,7 @@ TEST(ChainAgreement, LutLatticePointsAreTheBitsOfTheSpanApply)
 	for (const FChainCase& Case : Chains)
 	{
 		const bool b3D = !IsCurveAlone(Case);
-		// One name per chain: the reader caches a file by its path.
+		// One name per chain (see LoadLut).
 		const std::string Path = Folder.PathOf(std::string(Case.Name) + ".cube");
 		const auto Result = RunTool(With(Case, {"lut", "--out", Path, "--size", std::to_string(Size)}));
 		ASSERT_EQ(Result.ExitCode, 0) << Case.Name << ": " << Result.Err;
@@ -305,12 +300,7 @@ TEST(ChainAgreement, LutLatticePointsAreTheBitsOfTheSpanApply)
 		{
 			Rgb.insert(Rgb.end(), {Point.R, Point.G, Point.B});
 		}
-		OCIO::ConstConfigRcPtr Config = OCIO::Config::CreateRaw();
-		OCIO::FileTransformRcPtr File = OCIO::FileTransform::Create();
-		File->setSrc(Path.c_str());
-		File->setInterpolation(OCIO::INTERP_LINEAR);
-		OCIO::PackedImageDesc Image(Rgb.data(), long(Points.size()), 1, 3);
-		Config->getProcessor(File)->getDefaultCPUProcessor()->apply(Image);
+		VeskToolTest::ApplyAll(VeskToolTest::LoadLut(Path), Rgb);
 		std::size_t Count = 0;
 		for (std::size_t I = 0; I < Points.size(); ++I)
 		{
@@ -357,11 +347,7 @@ TEST(ChainAgreement, ClfOperatorsEvaluateTheChainWithinTheirError)
 		{
 			Rgb.insert(Rgb.end(), {Color.R, Color.G, Color.B});
 		}
-		OCIO::ConstConfigRcPtr Config = OCIO::Config::CreateRaw();
-		OCIO::FileTransformRcPtr File = OCIO::FileTransform::Create();
-		File->setSrc(Path.c_str());
-		OCIO::PackedImageDesc Image(Rgb.data(), long(In.size()), 1, 3);
-		Config->getProcessor(File)->getDefaultCPUProcessor()->apply(Image);
+		VeskToolTest::ApplyAll(VeskToolTest::LoadLut(Path), Rgb);
 		double Worst = 0.0;
 		for (std::size_t I = 0; I < In.size(); ++I)
 		{

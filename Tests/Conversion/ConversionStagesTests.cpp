@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "ColorConversion.h"
+#include "ConversionSamples.h"
 #include "CurveSamples.h"
 #include "SimdPath.h"
+#include "SimdPaths.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -134,34 +136,13 @@ FLinearColor StepByStep(const FStageCase& Case, const FLinearColor& Color)
 	return OnRgb(Value, AfterEncode, Case);
 }
 
-std::vector<FLinearColor> Inputs()
-{
-	const std::vector<float> V = VeskTest::CurveJointsAndSweeps();
-	const float Alphas[] = {0.3f, 2.0f, -0.0f, PayloadNaN, SignallingNaN, -Inf, 1.0f};
-	std::vector<FLinearColor> C;
-	for (std::size_t I = 0; C.size() < 1300; ++I)
-		C.emplace_back(V[I % V.size()], V[(I * 5 + 2) % V.size()], V[(I * 7 + 1) % V.size()],
-		               Alphas[I % std::size(Alphas)]);
-	return C;
-}
+std::vector<FLinearColor> Inputs() { return VeskTest::ConversionInputs(); }
 
-std::vector<ESimdPath> SupportedPaths()
-{
-	std::vector<ESimdPath> Paths;
-	for (unsigned Path = 0; Path <= static_cast<unsigned>(Color::GetSupportedSimdPath()); ++Path)
-		Paths.push_back(static_cast<ESimdPath>(Path));
-	return Paths;
-}
+std::vector<ESimdPath> SupportedPaths() { return VeskTest::SupportedSimdPaths(); }
 
-// Bits, except that any NaN matches any NaN (which of two NaN operands of
-// a product survives is the compiler's choice, as in the other tests);
-// the payload is compared where a stage leaves a value untouched.
 std::size_t CountMismatches(std::span<const FLinearColor> Expected, std::span<const FLinearColor> Actual)
 {
-	std::size_t Mismatches = 0;
-	for (std::size_t I = 0; I < Expected.size(); ++I)
-		Mismatches += !VeskTest::ColorBitsEqualAnyNaN(Expected[I], Actual[I]);
-	return Mismatches;
+	return VeskTest::CountColorMismatches(Expected, Actual);
 }
 }  // namespace
 

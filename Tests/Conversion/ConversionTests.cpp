@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "ColorConversion.h"
+#include "ConversionSamples.h"
 #include "CurveSamples.h"
 #include "Memory/Allocator.h"
 #include "SimdPath.h"
+#include "SimdPaths.h"
 #include "TestSupport.h"
 
 using namespace Vesk;
@@ -40,19 +42,7 @@ constexpr float Inf = std::numeric_limits<float>::infinity();
 using VeskTest::PayloadNaN;
 using VeskTest::SignallingNaN;
 
-// The joints and special values of the curves, sweeps over both signs and
-// up to beyond the PQ peak, and alphas a curve would change. 1300 colors:
-// two whole blocks of the conversion and a partial one.
-std::vector<FLinearColor> Inputs()
-{
-	const std::vector<float> V = VeskTest::CurveJointsAndSweeps();
-	const float Alphas[] = {0.3f, 2.0f, -0.0f, PayloadNaN, SignallingNaN, -Inf, 1.0f};
-	std::vector<FLinearColor> C;
-	for (std::size_t I = 0; C.size() < 1300; ++I)
-		C.emplace_back(V[I % V.size()], V[(I * 5 + 2) % V.size()], V[(I * 7 + 1) % V.size()],
-		               Alphas[I % std::size(Alphas)]);
-	return C;
-}
+std::vector<FLinearColor> Inputs() { return VeskTest::ConversionInputs(); }
 
 // The chain the conversion replaces, one exported call per step.
 FLinearColor StepByStep(EEncoding DecodeEncoding, const FColorSpaceTransform& Transform, EEncoding EncodeEncoding,
@@ -79,19 +69,10 @@ bool SameColor(const FLinearColor& A, const FLinearColor& B) { return VeskTest::
 
 std::size_t CountMismatches(std::span<const FLinearColor> Expected, std::span<const FLinearColor> Actual)
 {
-	std::size_t Mismatches = 0;
-	for (std::size_t I = 0; I < Expected.size(); ++I)
-		Mismatches += !SameColor(Expected[I], Actual[I]);
-	return Mismatches;
+	return VeskTest::CountColorMismatches(Expected, Actual);
 }
 
-std::vector<ESimdPath> SupportedPaths()
-{
-	std::vector<ESimdPath> Paths;
-	for (unsigned Path = 0; Path <= static_cast<unsigned>(Color::GetSupportedSimdPath()); ++Path)
-		Paths.push_back(static_cast<ESimdPath>(Path));
-	return Paths;
-}
+std::vector<ESimdPath> SupportedPaths() { return VeskTest::SupportedSimdPaths(); }
 
 const FColorSpaceTransform& WideGamutToRec2020()
 {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "SimdPath.h"
 
@@ -25,6 +26,17 @@ inline constexpr std::array<Vesk::Color::ESimdPath, SimdPathCount> AllSimdPaths 
 	}
 	return Paths;
 }();
+
+/// The paths this processor runs, slowest first: the ones a test can take.
+inline std::vector<Vesk::Color::ESimdPath> SupportedSimdPaths()
+{
+	std::vector<Vesk::Color::ESimdPath> Paths;
+	for (unsigned Path = 0; Path <= static_cast<unsigned>(Vesk::Color::GetSupportedSimdPath()); ++Path)
+	{
+		Paths.push_back(static_cast<Vesk::Color::ESimdPath>(Path));
+	}
+	return Paths;
+}
 
 /// The path's name for test names and failure messages; "(no path)" for a
 /// value that is none.

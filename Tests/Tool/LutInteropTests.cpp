@@ -13,6 +13,7 @@
 
 #include "ColorSpace.h"
 #include "ColorSpaceTransform.h"
+#include "OcioLut.h"
 #include "ToolRunner.h"
 #include "TransferFunctions.h"
 
@@ -111,24 +112,6 @@ FLinearColor Reference(const FChain& Chain, const FColorSpaceTransform& Transfor
 		         return Chain.Policy == EPolicy::Range ? std::clamp(V, 0.0f, 1.0f) : V;
 	         });
 	return Color;
-}
-
-// A processor for the LUT file at Path with linear (1D) or trilinear (3D)
-// interpolation.
-OCIO::ConstCPUProcessorRcPtr LoadLut(const std::string& Path)
-{
-	OCIO::ConstConfigRcPtr Config = OCIO::Config::CreateRaw();
-	OCIO::FileTransformRcPtr File = OCIO::FileTransform::Create();
-	File->setSrc(Path.c_str());
-	File->setInterpolation(OCIO::INTERP_LINEAR);
-	return Config->getProcessor(File)->getDefaultCPUProcessor();
-}
-
-// Runs the processor on a list of RGB triples in place.
-void ApplyAll(const OCIO::ConstCPUProcessorRcPtr& Processor, std::vector<float>& Rgb)
-{
-	OCIO::PackedImageDesc Image(Rgb.data(), static_cast<long>(Rgb.size() / 3), 1, 3);
-	Processor->apply(Image);
 }
 
 double Difference(float Got, float Want) { return std::abs(static_cast<double>(Got) - static_cast<double>(Want)); }
