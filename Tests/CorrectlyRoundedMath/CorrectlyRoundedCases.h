@@ -56,11 +56,19 @@ inline constexpr FHardCase HardestCases[] = {
 // result lies between 8 and 128 units of its last place from a float
 // midpoint and on the wrong side of it: a rounding test with a tolerance
 // below the fast path's error bound (the logarithm's 8 units instead of the
-// power's 128) would return these misrounded. Found by running the fast path
-// over every float.
+// power's 128) would return these misrounded. Then every float whose fast
+// logarithm rounds to the wrong float. Found by running the fast paths over
+// every float.
 inline constexpr FHardCase FastPathNearMisses[] = {
     {0x1.7302dap+70f, 0x1.aaaaaap-2f},  // powf(x, 0.416666657): 10 units on the wrong side
     {0x1.be3034p+72f, 0x1.9f9b58p-7f},  // powf(x, 0.0126833133): 9 units on the wrong side
+    // The logarithm's fast result is never on the wrong side of a midpoint;
+    // on these five it is the midpoint itself, and its tie goes the wrong way.
+    {0x1.2f1fd6p+3f, NoExponent},
+    {0x1.6351d8p+95f, NoExponent},
+    {0x1.827a74p-7f, NoExponent},
+    {0x1.b121a6p+76f, NoExponent},
+    {0x1.bacb4ap+25f, NoExponent},
 };
 
 /// x^y exactly halfway between two floats, with y = b / 2^k (b odd) and x

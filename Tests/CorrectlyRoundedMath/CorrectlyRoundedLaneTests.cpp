@@ -74,11 +74,15 @@ std::vector<FPowArgument> PowArguments()
 std::vector<float> LogArguments()
 {
 	std::vector<float> Arguments;
-	for (const VeskCrCases::FHardCase& Case : VeskCrCases::HardestCases)
+	for (const auto& Table : {std::span<const VeskCrCases::FHardCase>(VeskCrCases::HardestCases),
+	                          std::span<const VeskCrCases::FHardCase>(VeskCrCases::FastPathNearMisses)})
 	{
-		if (std::isnan(Case.Y))
+		for (const VeskCrCases::FHardCase& Case : Table)
 		{
-			Arguments.push_back(Case.X);
+			if (std::isnan(Case.Y))
+			{
+				Arguments.push_back(Case.X);
+			}
 		}
 	}
 	return Arguments;

@@ -262,13 +262,13 @@ TEST(CrPowf, ExactMidpointsOfSquareFourthAndEighthRoots)
 	}
 }
 
-// The arguments on which the power's fast result is furthest from the exact
-// value near a midpoint: the rounding test must send them on.
-TEST(CrPowf, FastPathNearMissesAreRoundedCorrectly)
+// The arguments on which the fast results round to the wrong float: the
+// rounding test must send them on.
+TEST(CorrectlyRoundedMath, FastPathNearMissesAreRoundedCorrectly)
 {
 	for (const FHardCase& Case : VeskCrCases::FastPathNearMisses)
 	{
-		EXPECT_TRUE(MatchesMpfrPow(Case.X, Case.Y));
+		EXPECT_TRUE(std::isnan(Case.Y) ? MatchesMpfrLog(Case.X) : MatchesMpfrPow(Case.X, Case.Y));
 	}
 }
 
