@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <strings.h>
 
 #include "Curves/TransferCurveMath.h"
