@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "CorrectlyRounded/CorrectlyRoundedMath.h"
+#include "CorrectlyRoundedCases.h"
 #include "MpfrReference.h"
 
 using Vesk::Color::Private::CrLogf;
 using Vesk::Color::Private::CrPowf;
+using VeskCrCases::FHardCase;
 using VeskReference::MpfrLogf;
 using VeskReference::MpfrPowf;
 using VeskReference::SameFloat;
@@ -182,47 +184,9 @@ TEST(CrPowf, MatchesMpfrOnRandomPairs)
 	}
 }
 
-// The two arguments of each check of the exhaustive run whose exact result
-// lies nearest a float midpoint (1e-11 to 1e-9 of an ulp): the fast path
-// must hand them on and the slow path must still decide them.
-struct FHardCase
-{
-	float X;
-	float Y;  // NaN for the logarithm
-};
-
-const FHardCase HardestCases[] = {
-    {0x1.b121a6p+76f, NaN},             // logf, 5.6e-11 ulp from a midpoint
-    {0x1.bacb4ap+25f, NaN},             // logf, 8.2e-11 ulp from a midpoint
-    {0x1.7302dap+70f, 0x1.aaaaaap-2f},  // powf(x, 0.416666657), 7.1e-11 ulp
-    {0x1.20eb96p-20f, 0x1.aaaaaap-2f},  // powf(x, 0.416666657), 4.8e-10 ulp
-    {0x1.66b236p+17f, 0x1.333334p+1f},  // powf(x, 2.4000001), 6.4e-10 ulp
-    {0x1.bcb026p+13f, 0x1.333334p+1f},  // powf(x, 2.4000001), 2e-09 ulp
-    {0x1.43e436p-78f, 0x1.464p-3f},     // powf(x, 0.159301758), 3.4e-10 ulp
-    {0x1.db665ap+55f, 0x1.464p-3f},     // powf(x, 0.159301758), 3.5e-10 ulp
-    {0x1.91cfp+0f, 0x1.3b6p+6f},        // powf(x, 78.84375), 1.3e-08 ulp
-    {0x1.83042ep+1f, 0x1.3b6p+6f},      // powf(x, 78.84375), 1.4e-08 ulp
-    {0x1.3c761cp+68f, 0x1.9f9b58p-7f},  // powf(x, 0.0126833133), 5.3e-10 ulp
-    {0x1.c40edap+31f, 0x1.9f9b58p-7f},  // powf(x, 0.0126833133), 8.1e-10 ulp
-    {0x1.eed42cp+10f, 0x1.91c0d6p+2f},  // powf(x, 6.27739477), 3.7e-10 ulp
-    {0x1.e0e88cp-9f, 0x1.91c0d6p+2f},   // powf(x, 6.27739477), 7.5e-10 ulp
-    {0x1.e2ce62p+69f, 0x1.d1745cp-2f},  // powf(x, 0.454545438), 2.1e-10 ulp
-    {0x1.6ea1ap+98f, 0x1.d1745cp-2f},   // powf(x, 0.454545438), 6.5e-10 ulp
-    {0x1.8853fap-55f, 0x1.19999ap+1f},  // powf(x, 2.20000005), 8.6e-12 ulp
-    {0x1.8e807ap-13f, 0x1.19999ap+1f},  // powf(x, 2.20000005), 4.9e-10 ulp
-    {0x1.e3d868p+64f, 0x1.89d89ep-2f},  // powf(x, 0.384615391), 4.8e-10 ulp
-    {0x1.24082ap+17f, 0x1.89d89ep-2f},  // powf(x, 0.384615391), 5.2e-10 ulp
-    {0x1.6bc672p+41f, 0x1.4cccccp+1f},  // powf(x, 2.5999999), 1.8e-11 ulp
-    {0x1.78afbcp-6f, 0x1.4cccccp+1f},   // powf(x, 2.5999999), 6.9e-10 ulp
-    {0x1.4p+3f, -0x1.898cb8p-10f},      // powf(10, y), 1e-09 ulp
-    {0x1.4p+3f, 0x1.fafecp+3f},         // powf(10, y), 1.7e-09 ulp
-    {0x1.c4p+6f, 0x1.ae5c9cp-6f},       // powf(113, y), 6.9e-10 ulp
-    {0x1.c4p+6f, -0x1.f6098ap+0f},      // powf(113, y), 9.2e-10 ulp
-};
-
 TEST(CorrectlyRoundedMath, HardestCasesOfTheExhaustiveRun)
 {
-	for (const FHardCase& Case : HardestCases)
+	for (const FHardCase& Case : VeskCrCases::HardestCases)
 	{
 		if (std::isnan(Case.Y))
 		{
@@ -271,6 +235,40 @@ TEST(CrPowf, ExactResultsAndExactMidpoints)
 		EXPECT_TRUE(SameFloat(Got, Case.Expected))
 		    << std::hexfloat << Case.X << " ^ " << Case.Y << " = " << Got << ", want " << Case.Expected;
 		EXPECT_TRUE(MatchesMpfrPow(Case.X, Case.Y));
+	}
+}
+
+TEST(CrPowf, ExactMidpointsOfSquareFourthAndEighthRoots)
+{
+	// x^(b / 2^k) exactly halfway between two floats for k = 1, 2 and 3
+	// (923521^1.25 = 31^5, 6561 * 2^-80 to the power 1.875 = 3^15 * 2^-150):
+	// the slow path must see that the value is exactly the midpoint, whatever
+	// the root, and take the even neighbour.
+	const std::vector<VeskCrCases::FRootMidpoint> Cases = VeskCrCases::RootMidpoints();
+	int PerRoot[4] = {};
+	for (const VeskCrCases::FRootMidpoint& Case : Cases)
+	{
+		++PerRoot[Case.K];
+		const float Got = CrPowf(Case.X, Case.Y);
+		EXPECT_TRUE(SameFloat(Got, Case.Expected))
+		    << std::hexfloat << Case.X << " ^ " << Case.Y << " = " << Got << ", want " << Case.Expected;
+		EXPECT_TRUE(MatchesMpfrPow(Case.X, Case.Y));
+	}
+	// The derivation finds cases of every root (the eighth root has a single
+	// one, below the normal range).
+	for (int K = 1; K <= 3; ++K)
+	{
+		EXPECT_GT(PerRoot[K], 0) << "no case with y's denominator 2^" << K;
+	}
+}
+
+// The arguments on which the fast results round to the wrong float: the
+// rounding test must send them on.
+TEST(CorrectlyRoundedMath, FastPathNearMissesAreRoundedCorrectly)
+{
+	for (const FHardCase& Case : VeskCrCases::FastPathNearMisses)
+	{
+		EXPECT_TRUE(std::isnan(Case.Y) ? MatchesMpfrLog(Case.X) : MatchesMpfrPow(Case.X, Case.Y));
 	}
 }
 

@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <strings.h>
 
 #include "Curves/TransferCurveMath.h"
 #include "Kernels/MatrixKernels.h"
+#include "Kernels/SimdPathMeasure.h"
 #include "Kernels/TransferSpanKernels.h"
 
 namespace Vesk::Color
@@ -21,7 +21,7 @@ namespace Vesk::Color
 namespace
 {
 
-constexpr unsigned PathCount = static_cast<unsigned>(ESimdPath::Max);
+constexpr unsigned PathCount = Private::SimdPathCount;
 
 // Indexed by ESimdPath. A path the build has no kernel for runs the scalar
 // one; it is never chosen, because GetSupportedSimdPath caps it away. Off
@@ -89,18 +89,13 @@ ESimdPath DetectSupportedPath()
 }
 
 // Times every supported kernel on a buffer that stays in the first-level
-// cache and returns the fastest. Rounds alternate between the paths and each
-// keeps its quickest round, so a burst of load elsewhere, a frequency change
-// or the warm-up of wide units early in the process does not decide. A
-// narrower path must win by Margin to displace a wider one: on processors
-// where two paths are as fast, the choice stays the wider one from run to
-// run instead of following noise. About 0.1 ms, once per process.
+// cache and returns the fastest (SimdPathMeasure.h: rounds alternating
+// between the paths, the quickest round of each, and the margin a narrower
+// path must win by). About 0.1 ms, once per process.
 ESimdPath MeasureFastestPath(ESimdPath Supported)
 {
 	constexpr std::size_t Colors = 256;  // 4 KiB in, 4 KiB out
 	constexpr int CallsPerRound = 4;
-	constexpr int Rounds = 7;
-	constexpr double Margin = 0.95;
 
 	// Any finite matrix and colors time alike; these keep the products
 	// normal numbers.
@@ -113,27 +108,15 @@ ESimdPath MeasureFastestPath(ESimdPath Supported)
 	for (std::size_t I = 0; I < Colors; ++I)
 		In[I] = FLinearColor(0.25f + 0.001f * I, 0.5f, 0.75f - 0.001f * I, 1.0f);
 
-	const unsigned Widest = static_cast<uint8>(Supported);
-	std::array<std::int64_t, PathCount> Best;
-	Best.fill(std::numeric_limits<std::int64_t>::max());
-	for (int Round = 0; Round < Rounds; ++Round)
-	{
-		for (unsigned Path = 0; Path <= Widest; ++Path)
-		{
-			const auto Start = std::chrono::steady_clock::now();
-			for (int Call = 0; Call < CallsPerRound; ++Call)
-				MatrixKernels[Path].Normal(M, In, Out, Colors);
-			const auto Time = (std::chrono::steady_clock::now() - Start).count();
-			Best[Path] = Time < Best[Path] ? Time : Best[Path];
-		}
-	}
-	unsigned Fastest = Widest;
-	for (unsigned Path = Widest; Path-- > 0;)
-	{
-		if (static_cast<double>(Best[Path]) < Margin * static_cast<double>(Best[Fastest]))
-			Fastest = Path;
-	}
-	return static_cast<ESimdPath>(Fastest);
+	const Private::FPathTimes Best = Private::TimePaths(
+	    Supported, Private::SimdPathTimingRounds,
+	    [] { return static_cast<std::int64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); },
+	    [&](ESimdPath Path)
+	    {
+		    for (int Call = 0; Call < CallsPerRound; ++Call)
+			    MatrixKernels[static_cast<uint8>(Path)].Normal(M, In, Out, Colors);
+	    });
+	return Private::ChooseFastestPath(Best, Supported, Private::SimdPathMargin);
 }
 
 ESimdPath Cap(ESimdPath Requested)

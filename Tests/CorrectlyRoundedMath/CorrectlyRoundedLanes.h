@@ -1,0 +1,25 @@
+// The lane forms of the correctly rounded logarithm and power
+// (CorrectlyRoundedMathLanes.h), compiled for each x86 instruction set by
+// CorrectlyRoundedLanes*.cpp and called here on plain arrays of Width floats,
+// every lane active.
+#pragma once
+
+namespace VeskCrLanes
+{
+
+struct FLaneFunctions
+{
+	const char* Name;
+	int Width;  ///< floats per call
+	void (*Log)(const float* X, float* Out);
+	void (*Pow)(const float* X, const float* Y, float* Out);
+	void (*Exp)(float Base, const float* Y, float* Out);  ///< Base^Y, one base for every lane
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+extern const FLaneFunctions LanesSSE2;
+extern const FLaneFunctions LanesAVX2;
+extern const FLaneFunctions LanesAVX512;
+#endif
+
+}  // namespace VeskCrLanes
