@@ -418,48 +418,47 @@ TEST_P(ShaderGpuTest, TransformAloneMatchesApply)
 // gives another float, as does the CPU's one rounding of the exact sum. The
 // products by 1 are exact, so the sums alone decide. Only where precise
 // holds the order (not GLSL ES 3.10).
-TEST_P(ShaderGpuTest, MatrixSumsInTheGeneratedOrder)
+TEST(ShaderGpuOrder, MatrixSumsInTheGeneratedOrder)
 {
-	if (GetParam() == EGpuApi::Gles31Compute)
+	for (const EGpuApi Api : {EGpuApi::GlesCompute, EGpuApi::DesktopCompute})
 	{
-		GTEST_SKIP() << "GLSL ES 3.10 has no precise: the compiler may reorder";
-	}
-	FGpuCompute Context(GetParam());
-	Vesk::Math::TMatrix<double> Ones;
-	for (auto& Row : Ones.M)
-	{
-		for (double& Element : Row)
+		FGpuCompute Context(Api);
+		Vesk::Math::TMatrix<double> Ones;
+		for (auto& Row : Ones.M)
 		{
-			Element = 1.0;
-		}
-	}
-	const FColorSpaceTransform Transform(Ones);
-	const float Tiny = 0x1p-24f;
-	const float Small = 0x3p-25f;
-	const std::vector<FLinearColor> Inputs = {
-	    FLinearColor(1.0f, Tiny, -1.0f, Small),  // ((1 + Tiny) - 1) + Small = Small; exactly 5 * 2^-25
-	    FLinearColor(-1.0f, -Tiny, 1.0f, -Small),
-	};
-	for (const bool bUniform : {false, true})
-	{
-		FShaderOptions Options;
-		Options.Language = LanguageOf(GetParam());
-		Options.FunctionName = "Ones";
-		Options.bUniformMatrix = bUniform;
-		const FShaderSource Source = GenerateShaderSource(Transform, Options);
-		ASSERT_TRUE(Source.IsValid()) << Source.Error;
-		const std::vector<FLinearColor> Gpu =
-		    Context.Run(Source.Text, "Ones", Inputs, Source.UniformName, Source.UniformValues);
-		for (std::size_t I = 0; I < Inputs.size(); ++I)
-		{
-			const FLinearColor& In = Inputs[I];
-			const float Expected = ((In.R + In.G) + In.B) + In.A;
-			ASSERT_NE(Expected, Transform.Apply(In).R) << "the CPU's one rounding must differ for the case to bite";
-			for (const float Out : {Gpu[I].R, Gpu[I].G, Gpu[I].B, Gpu[I].A})
+			for (double& Element : Row)
 			{
-				EXPECT_EQ(std::bit_cast<std::uint32_t>(Out), std::bit_cast<std::uint32_t>(Expected))
-				    << (bUniform ? "uniform" : "inline") << ", color " << I << ": GPU " << Out << ", expected "
-				    << Expected;
+				Element = 1.0;
+			}
+		}
+		const FColorSpaceTransform Transform(Ones);
+		const float Tiny = 0x1p-24f;
+		const float Small = 0x3p-25f;
+		const std::vector<FLinearColor> Inputs = {
+		    FLinearColor(1.0f, Tiny, -1.0f, Small),  // ((1 + Tiny) - 1) + Small = Small; exactly 5 * 2^-25
+		    FLinearColor(-1.0f, -Tiny, 1.0f, -Small),
+		};
+		for (const bool bUniform : {false, true})
+		{
+			FShaderOptions Options;
+			Options.Language = LanguageOf(Api);
+			Options.FunctionName = "Ones";
+			Options.bUniformMatrix = bUniform;
+			const FShaderSource Source = GenerateShaderSource(Transform, Options);
+			ASSERT_TRUE(Source.IsValid()) << Source.Error;
+			const std::vector<FLinearColor> Gpu =
+			    Context.Run(Source.Text, "Ones", Inputs, Source.UniformName, Source.UniformValues);
+			for (std::size_t I = 0; I < Inputs.size(); ++I)
+			{
+				const FLinearColor& In = Inputs[I];
+				const float Expected = ((In.R + In.G) + In.B) + In.A;
+				ASSERT_NE(Expected, Transform.Apply(In).R) << "the CPU's one rounding must differ for the case to bite";
+				for (const float Out : {Gpu[I].R, Gpu[I].G, Gpu[I].B, Gpu[I].A})
+				{
+					EXPECT_EQ(std::bit_cast<std::uint32_t>(Out), std::bit_cast<std::uint32_t>(Expected))
+					    << ApiName(Api) << ", " << (bUniform ? "uniform" : "inline") << ", color " << I << ": GPU "
+					    << Out << ", expected " << Expected;
+				}
 			}
 		}
 	}
