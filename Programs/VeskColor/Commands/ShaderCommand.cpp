@@ -178,9 +178,13 @@ void AddShaderCommand(CLI::App& Program)
 	Options->Pipeline.AddTo(*Command);
 	Command->add_flag("--uniform-matrix", Options->bUniformMatrix,
 	                  "read the matrix from a uniform (its values follow the function) instead of literals");
-	Command->add_option("--vulkan-set", Options->VulkanSet, "descriptor set of the uniform block (vulkan)")
+	Command
+	    ->add_option("--vulkan-set", Options->VulkanSet,
+	                 "descriptor set of the uniform block (vulkan; 0 to " + std::to_string(Color::MaxVulkanSet) + ")")
 	    ->capture_default_str();
-	Command->add_option("--vulkan-binding", Options->VulkanBinding, "binding of the uniform block (vulkan)")
+	Command
+	    ->add_option("--vulkan-binding", Options->VulkanBinding,
+	                 "binding of the uniform block (vulkan; 0 to " + std::to_string(Color::MaxVulkanBinding) + ")")
 	    ->capture_default_str();
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options] { PrintShader(*Options); });
