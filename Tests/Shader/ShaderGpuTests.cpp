@@ -110,9 +110,16 @@ TEST_P(ShaderGpuTest, CurvesWithinStatedBoundsOverUsefulDomain)
 			const std::vector<float> Gpu = RunCurve(Context, GetParam(), Encoding, Direction, Values);
 			double Worst = 0.0;
 			float WorstAt = 0.0f;
+			int NonFinite = 0;
 			for (std::size_t I = 0; I < Values.size(); ++I)
 			{
 				const double Expected = double(Cpu(Encoding, Direction, Values[I]));
+				// A NaN error would pass the running maximum below unseen.
+				if (std::isfinite(Expected) && !std::isfinite(Gpu[I]) && NonFinite++ < 5)
+				{
+					ADD_FAILURE() << VeskTest::EncodingName(Encoding) << " of " << Values[I] << ": CPU " << Expected
+					              << ", GPU " << Gpu[I];
+				}
 				const double Error = std::fabs(double(Gpu[I]) - Expected) / std::fabs(Expected);
 				if (!(Error <= Worst))
 				{
@@ -215,6 +222,13 @@ TEST_P(ShaderGpuTest, CurvesFollowCpuBranchesOutsideUsefulDomain)
 						ADD_FAILURE() << VeskTest::EncodingName(Encoding) << DirectionName << " of " << Values[I]
 						              << ": CPU " << Expected << ", GPU " << Gpu[I];
 					}
+					continue;
+				}
+				if (!std::isfinite(Gpu[I]))
+				{
+					++Failures;
+					ADD_FAILURE() << VeskTest::EncodingName(Encoding) << DirectionName << " of " << Values[I]
+					              << ": CPU " << Expected << ", GPU " << Gpu[I];
 					continue;
 				}
 				const double Error =
@@ -392,6 +406,58 @@ TEST_P(ShaderGpuTest, TransformAloneMatchesApply)
 						ADD_FAILURE() << (bUniform ? "uniform" : "inline") << " color " << I << " channel " << J
 						              << ": CPU " << CpuOut[J] << ", GPU " << GpuOut[J];
 					}
+				}
+			}
+		}
+	}
+}
+
+// The order of the matrix's sums on the GPU, bit for bit: with every
+// element 1 each output is ((R + G) + B) + A in float, and for the colors
+// below every other order of the four additions (commuted operands aside)
+// gives another float, as does the CPU's one rounding of the exact sum. The
+// products by 1 are exact, so the sums alone decide. Only where precise
+// holds the order (not GLSL ES 3.10).
+TEST(ShaderGpuOrder, MatrixSumsInTheGeneratedOrder)
+{
+	for (const EGpuApi Api : {EGpuApi::GlesCompute, EGpuApi::DesktopCompute})
+	{
+		FGpuCompute Context(Api);
+		Vesk::Math::TMatrix<double> Ones;
+		for (auto& Row : Ones.M)
+		{
+			for (double& Element : Row)
+			{
+				Element = 1.0;
+			}
+		}
+		const FColorSpaceTransform Transform(Ones);
+		const float Tiny = 0x1p-24f;
+		const float Small = 0x3p-25f;
+		const std::vector<FLinearColor> Inputs = {
+		    FLinearColor(1.0f, Tiny, -1.0f, Small),  // ((1 + Tiny) - 1) + Small = Small; exactly 5 * 2^-25
+		    FLinearColor(-1.0f, -Tiny, 1.0f, -Small),
+		};
+		for (const bool bUniform : {false, true})
+		{
+			FShaderOptions Options;
+			Options.Language = LanguageOf(Api);
+			Options.FunctionName = "Ones";
+			Options.bUniformMatrix = bUniform;
+			const FShaderSource Source = GenerateShaderSource(Transform, Options);
+			ASSERT_TRUE(Source.IsValid()) << Source.Error;
+			const std::vector<FLinearColor> Gpu =
+			    Context.Run(Source.Text, "Ones", Inputs, Source.UniformName, Source.UniformValues);
+			for (std::size_t I = 0; I < Inputs.size(); ++I)
+			{
+				const FLinearColor& In = Inputs[I];
+				const float Expected = ((In.R + In.G) + In.B) + In.A;
+				ASSERT_NE(Expected, Transform.Apply(In).R) << "the CPU's one rounding must differ for the case to bite";
+				for (const float Out : {Gpu[I].R, Gpu[I].G, Gpu[I].B, Gpu[I].A})
+				{
+					EXPECT_EQ(std::bit_cast<std::uint32_t>(Out), std::bit_cast<std::uint32_t>(Expected))
+					    << ApiName(Api) << ", " << (bUniform ? "uniform" : "inline") << ", color " << I << ": GPU "
+					    << Out << ", expected " << Expected;
 				}
 			}
 		}

@@ -85,6 +85,28 @@ TEST(ShaderSource, MalformedNamesAreErrorsWithNoText)
 	    {"gl_Convert", "reserved prefix"},
 	    {"VeskColor_Convert", "reserved prefix"},
 	    {std::string(65, 'a'), "longer than 64"},
+	    // A word of each kind, from each language: the check covers them
+	    // all whatever the language asked.
+	    {"float", "keyword or reserved word"},
+	    {"return", "keyword or reserved word"},
+	    {"highp", "keyword or reserved word"},
+	    {"subpassInput", "keyword or reserved word"},
+	    {"cbuffer", "keyword or reserved word"},
+	    {"float4", "keyword or reserved word"},
+	    {"min16float2x3", "keyword or reserved word"},
+	    {"AppendStructuredBuffer", "keyword or reserved word"},
+	    {"volatile", "keyword or reserved word"},
+	    {"pow", "built-in function"},
+	    {"uintBitsToFloat", "built-in function"},
+	    {"lerp", "built-in function"},
+	    {"WaveActiveSum", "built-in function"},
+	    {"abort", "built-in function"},
+	    {"VULKAN", "predefined macro"},
+	    {"VESKCOLOR_PRECISE", "predefined macro"},
+	    {"D3DX", "predefined macro"},
+	    {"GL_ES", "GL_"},
+	    {"GL_EXT_anything", "GL_"},
+	    {"main", "entry point"},
 	};
 	for (EShaderLanguage Language : Languages)
 	{
@@ -98,6 +120,11 @@ TEST(ShaderSource, MalformedNamesAreErrorsWithNoText)
 		}
 		EXPECT_TRUE(Chain(Language, std::string(64, 'a')).IsValid());
 		EXPECT_TRUE(Chain(Language, "_Leading_underscore9").IsValid());
+		// Words differing from a reserved one only in case or by a letter.
+		for (const char* Name : {"Float", "Main", "pow2", "abortable", "Vulkan", "vec5", "float5", "Gl_Es", "AAA"})
+		{
+			EXPECT_TRUE(Chain(Language, Name).IsValid()) << Name << ": " << Chain(Language, Name).Error;
+		}
 	}
 }
 
@@ -147,6 +174,9 @@ TEST(ShaderSource, HelpersCarryThePrefixOfTheirFunction)
 
 TEST(ShaderSource, EachLanguageWritesItsOwnQualifiersAndLiterals)
 {
+	const std::string_view PreciseGuard =
+	    "#ifndef VESKCOLOR_PRECISE\n#if defined(GL_ES) && __VERSION__ >= 320 || !defined(GL_ES) && __VERSION__ >= 400\n"
+	    "#define VESKCOLOR_PRECISE precise\n#else\n#define VESKCOLOR_PRECISE\n#endif\n#endif\n";
 	for (EShaderLanguage Language : Languages)
 	{
 		const FShaderSource Source = Chain(Language, "F", true);
@@ -155,11 +185,9 @@ TEST(ShaderSource, EachLanguageWritesItsOwnQualifiersAndLiterals)
 		switch (Language)
 		{
 		case EShaderLanguage::GlslEs:
-			// precise only where the version has it; every declaration highp.
-			EXPECT_NE(Text.find("#if __VERSION__ >= 320\n#define VESKCOLOR_PRECISE precise\n#else\n"
-			                    "#define VESKCOLOR_PRECISE\n#endif"),
-			          std::string::npos)
-			    << Text;
+			// precise only where the version has it, GL_ES telling the ES
+			// numbering from the desktop one; every declaration highp.
+			EXPECT_NE(Text.find(PreciseGuard), std::string::npos) << Text;
 			EXPECT_EQ(Text.find("precise float"), std::string::npos);
 			for (std::size_t At = Text.find("float "); At != std::string::npos; At = Text.find("float ", At + 1))
 			{
@@ -189,8 +217,11 @@ TEST(ShaderSource, EachLanguageWritesItsOwnQualifiersAndLiterals)
 			EXPECT_NE(Text.find("precise float "), std::string::npos);
 			break;
 		case EShaderLanguage::Glsl:
+			// precise from 4.00 on, nothing on 3.30: the same guard as ES.
+			EXPECT_NE(Text.find(PreciseGuard), std::string::npos) << Text;
+			EXPECT_EQ(Text.find("precise "), std::string::npos);
 			EXPECT_NE(Text.find("uniform mat4 VeskColor_F_Matrix;"), std::string::npos);
-			EXPECT_NE(Text.find("precise vec4 "), std::string::npos);
+			EXPECT_NE(Text.find("VESKCOLOR_PRECISE vec4 "), std::string::npos);
 			EXPECT_NE(Text.find("uintBitsToFloat(0x7fc00000u)"), std::string::npos);
 			break;
 		case EShaderLanguage::Max: FAIL() << "Max is no language"; break;
@@ -212,6 +243,60 @@ TEST(ShaderSource, VulkanBlockTakesTheSetAndBinding)
 	const FShaderSource Source =
 	    GenerateShaderSource(FColorSpaceTransform(Vesk::Math::TMatrix<double>::Identity), Options);
 	EXPECT_NE(Source.Text.find("layout(std140, set = 2, binding = 7)"), std::string::npos) << Source.Text;
+	// The other languages have no set or binding: any value is ignored.
+	Options.VulkanSet = 0xffffffffu;
+	Options.VulkanBinding = 0xffffffffu;
+	for (const EShaderLanguage Language : {EShaderLanguage::Glsl, EShaderLanguage::GlslEs, EShaderLanguage::Hlsl})
+	{
+		Options.Language = Language;
+		EXPECT_TRUE(
+		    GenerateShaderSource(FColorSpaceTransform(Vesk::Math::TMatrix<double>::Identity), Options).IsValid());
+	}
+}
+
+// The matrix sums each column as the CPU does, left to right with alpha
+// last: out[j] = ((R * M[0][j] + G * M[1][j]) + B * M[2][j]) + A * M[3][j],
+// with each element where it belongs (literals, or the uniform indexed
+// [column][row] in GLSL and [row][column] in HLSL).
+TEST(ShaderSource, MatrixSumsEachColumnInTheCpusOrder)
+{
+	Vesk::Math::TMatrix<double> Matrix;
+	for (int Row = 0; Row < 4; ++Row)
+	{
+		for (int Column = 0; Column < 4; ++Column)
+		{
+			Matrix.M[Row][Column] = 1.0 + 4.0 * Row + Column;  // distinct small integers: literals "1.0" to "16.0"
+		}
+	}
+	const FColorSpaceTransform Transform(Matrix);
+	for (const EShaderLanguage Language : Languages)
+	{
+		const bool bHlsl = Language == EShaderLanguage::Hlsl;
+		for (const bool bUniform : {false, true})
+		{
+			FShaderOptions Options;
+			Options.Language = Language;
+			Options.bUniformMatrix = bUniform;
+			const FShaderSource Source = GenerateShaderSource(Transform, Options);
+			ASSERT_TRUE(Source.IsValid()) << Source.Error;
+			std::string Expected = "Transformed = " + std::string(bHlsl ? "float4" : "vec4") + "(\n";
+			for (int Column = 0; Column < 4; ++Column)
+			{
+				std::string Terms[4];
+				for (int Row = 0; Row < 4; ++Row)
+				{
+					const std::string Element = bUniform
+					                                ? "M[" + std::to_string(bHlsl ? Row : Column) + "][" +
+					                                      std::to_string(bHlsl ? Column : Row) + "]"
+					                                : std::to_string(1 + 4 * Row + Column) + (bHlsl ? ".0f" : ".0");
+					Terms[Row] = std::string("Color.") + "rgba"[Row] + " * " + Element;
+				}
+				Expected += "\t    ((" + Terms[0] + " + " + Terms[1] + ") + " + Terms[2] + ") + " + Terms[3] +
+				            (Column == 3 ? ");\n" : ",\n");
+			}
+			EXPECT_NE(Source.Text.find(Expected), std::string::npos) << Expected << "\nin\n" << Source.Text;
+		}
+	}
 }
 
 // None and Linear add no code: a curve alone of either is the identity,

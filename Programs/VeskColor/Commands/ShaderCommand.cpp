@@ -102,6 +102,20 @@ void PrintShader(const FShaderCommandOptions& Options)
 	ShaderOptions.bUniformMatrix = Options.bUniformMatrix;
 	ShaderOptions.VulkanSet = Options.VulkanSet;
 	ShaderOptions.VulkanBinding = Options.VulkanBinding;
+	if (Language.Language == Color::EShaderLanguage::VulkanGlsl)
+	{
+		// The library refuses these too; here the message names the option.
+		if (Options.VulkanSet > Color::MaxVulkanSet)
+		{
+			throw FToolError("--vulkan-set " + std::to_string(Options.VulkanSet) + " is out of range (0 to " +
+			                 std::to_string(Color::MaxVulkanSet) + ")");
+		}
+		if (Options.VulkanBinding > Color::MaxVulkanBinding)
+		{
+			throw FToolError("--vulkan-binding " + std::to_string(Options.VulkanBinding) + " is out of range (0 to " +
+			                 std::to_string(Color::MaxVulkanBinding) + ")");
+		}
+	}
 	const Color::FShaderSource Source = Generate(Options, ShaderOptions);
 	if (!Source.IsValid())
 	{
@@ -164,9 +178,13 @@ void AddShaderCommand(CLI::App& Program)
 	Options->Pipeline.AddTo(*Command);
 	Command->add_flag("--uniform-matrix", Options->bUniformMatrix,
 	                  "read the matrix from a uniform (its values follow the function) instead of literals");
-	Command->add_option("--vulkan-set", Options->VulkanSet, "descriptor set of the uniform block (vulkan)")
+	Command
+	    ->add_option("--vulkan-set", Options->VulkanSet,
+	                 "descriptor set of the uniform block (vulkan; 0 to " + std::to_string(Color::MaxVulkanSet) + ")")
 	    ->capture_default_str();
-	Command->add_option("--vulkan-binding", Options->VulkanBinding, "binding of the uniform block (vulkan)")
+	Command
+	    ->add_option("--vulkan-binding", Options->VulkanBinding,
+	                 "binding of the uniform block (vulkan; 0 to " + std::to_string(Color::MaxVulkanBinding) + ")")
 	    ->capture_default_str();
 	AddJsonFlag(*Command, Options->bJson);
 	Command->callback([Options] { PrintShader(*Options); });

@@ -17,14 +17,20 @@ namespace Vesk::Color
 /// Shading languages the generator writes. 8-bit.
 enum class EShaderLanguage : uint8
 {
-	/// Desktop GLSL 4.00 and later (`#version 400` to `460`, core or
-	/// compatibility). `precise` guards every step.
+	/// Desktop GLSL 3.30 and later (`#version 330` to `460`, core or
+	/// compatibility). `precise` exists only from 4.00: as in GLSL ES, the
+	/// text defines VESKCOLOR_PRECISE as `precise` from 4.00 on and as
+	/// nothing on 3.30, where the compiler may reorder or fuse the steps, so
+	/// that the result may differ from the CPU's by more than the bounds
+	/// below (a fused multiply-add in a curve's polynomial, a reassociated
+	/// matrix sum). Measure on the target before relying on 3.30.
 	Glsl = 0,
 	/// GLSL ES 3.00 and later (`#version 300 es` to `320 es`). Every
 	/// declaration is `highp`, so the code works in fragment shaders without
 	/// a default precision. `precise` exists only from 3.20: the text defines
 	/// VESKCOLOR_PRECISE as `precise` there and as nothing on 3.00 and 3.10,
-	/// where the compiler may reorder or fuse.
+	/// where the compiler may reorder or fuse. The guard tests GL_ES, so
+	/// the same text also works when compiled as desktop GLSL.
 	GlslEs = 1,
 	/// GLSL for Vulkan (`#version 450` and later, compiled to SPIR-V);
 	/// `precise` becomes the NoContraction decoration. A uniform matrix is a
@@ -44,6 +50,13 @@ enum class ECurveDirection : uint8
 	Decode = 1,
 };
 
+/// The largest descriptor set and binding the generator writes: the limits
+/// of the reference GLSL compiler (its layout fields hold sets up to 62 and
+/// bindings up to 65534; the language itself takes no value at or above
+/// 2^31). A device may allow far fewer sets (maxBoundDescriptorSets).
+inline constexpr uint32 MaxVulkanSet = 62;
+inline constexpr uint32 MaxVulkanBinding = 65534;
+
 /// How the generated function is named and how it receives the matrix.
 struct FShaderOptions
 {
@@ -51,7 +64,12 @@ struct FShaderOptions
 
 	/// The function's name: ASCII letters, digits and '_', not starting with
 	/// a digit, at most 64 characters, without "__", not starting with "gl_"
-	/// or "VeskColor_" (the helpers' prefix). Helpers are named
+	/// or "VeskColor_" (the helpers' prefix), not starting with "GL_" (GLSL's
+	/// macro prefix), not `main`, and none of the keywords, reserved words,
+	/// built-in functions and predefined macros of any of the languages
+	/// (GLSL 4.x, GLSL ES 3.x, Vulkan GLSL, HLSL; all are refused whatever
+	/// the Language, since code is often translated between them, and
+	/// VESKCOLOR_PRECISE, the text's own macro). Helpers are named
 	/// VeskColor_<FunctionName>_<what they do>, so two generated functions
 	/// with different names can share one shader.
 	std::string FunctionName = "VeskColorConvert";
@@ -61,7 +79,8 @@ struct FShaderOptions
 	/// text, and the caller uploads FShaderSource::UniformValues.
 	bool bUniformMatrix = false;
 
-	/// Descriptor set and binding of the uniform block (VulkanGlsl only).
+	/// Descriptor set and binding of the uniform block (VulkanGlsl only; at
+	/// most MaxVulkanSet and MaxVulkanBinding, checked for VulkanGlsl).
 	uint32 VulkanSet = 0;
 	uint32 VulkanBinding = 0;
 };
@@ -174,7 +193,8 @@ struct FShaderSource
 /// fourth component, multiplied by row 3), the encode curve on R, G and B.
 /// The function takes and returns a `vec4` (GLSL) or `float4` (HLSL).
 /// None and Linear are the identity and add no code. Errors (an invalid
-/// encoding or language, a malformed name) come back in Error, with no
+/// encoding or language, a malformed or reserved name, a Vulkan set or
+/// binding out of range) come back in Error, with no
 /// report and nothing else changed.
 VESK_COLORMANAGEMENT_API FShaderSource GenerateShaderSource(const FColorSpaceTransform& Transform, EEncoding DecodeWith,
                                                             EEncoding EncodeWith, const FShaderOptions& Options);

@@ -83,7 +83,7 @@ const char* LanguageName(EShaderLanguage Language)
 {
 	switch (Language)
 	{
-	case EShaderLanguage::Glsl: return "GLSL 4.00 and later";
+	case EShaderLanguage::Glsl: return "GLSL 3.30 and later";
 	case EShaderLanguage::GlslEs: return "GLSL ES 3.00 and later";
 	case EShaderLanguage::VulkanGlsl: return "Vulkan GLSL 4.50 and later";
 	case EShaderLanguage::Hlsl: return "HLSL, Shader Model 5.0 and later";

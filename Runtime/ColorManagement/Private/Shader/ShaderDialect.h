@@ -55,7 +55,9 @@ struct FDialect
 			Vector = "vec4";
 			Construct = "vec4";
 			Matrix = "mat4";
-			Precise = "precise ";
+			// Desktop GLSL has precise from 4.00: below, the text's guard
+			// defines the macro as nothing. Vulkan GLSL starts at 4.50.
+			Precise = Language == EShaderLanguage::Glsl ? "VESKCOLOR_PRECISE " : "precise ";
 			FromBits = "uintBitsToFloat";
 			break;
 		case EShaderLanguage::Max:  // no language: Generate refuses it before any dialect is made
