@@ -19,8 +19,11 @@ namespace Vesk::ColorTool
 /// - a new name in an existing folder: the file is made with the usual
 ///   permissions (0666 less the umask); if a file of that name appears while
 ///   this one is written, it is left alone and the write fails;
-/// - an existing regular file: replaced, keeping its permission bits (and
-///   its owner and group where the process may set them). A file the process
+/// - an existing regular file: replaced, keeping its permission bits and
+///   its sticky bit (and its owner and group where the process may set
+///   them), but never its set-user-id or set-group-id bit: the new file has
+///   neither, so replacing a program's file never makes a set-id program of
+///   the written data. A file the process
 ///   may not write to (0444 for a user) is refused, "Permission denied", as
 ///   cp refuses it; root may write to it as cp lets root, and it stays 0444;
 /// - a symbolic link (or a chain of them) to either of those: the link stays
