@@ -181,3 +181,21 @@ TEST(ToolOutput, AReadOnlyFileIsRefusedUnlessTheSystemLetsTheUserWriteIt)
 	EXPECT_EQ(StatOf(ReadOnly).st_mode & 07777, 0444u);
 	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"read-only.cube"});
 }
+
+// A full disk: the write of the temporary file fails, the run says so in one
+// line, and neither the file it would replace nor the folder changes.
+TEST(ToolOutput, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+	const FFullFileSystem Disk("old.cube", "old\n");
+	if (!Disk.GetSkipReason().empty())
+	{
+		GTEST_SKIP() << Disk.GetSkipReason();
+	}
+	const std::vector<std::string> Before = Disk.List();
+	for (const std::string Name : {"old.cube", "new.cube"})
+	{
+		ExpectRefused(RunTool(LutTo(Disk.PathOf(Name))), Disk.PathOf(Name), "No space left on device");
+		EXPECT_EQ(Disk.List(), Before) << Name;
+	}
+	EXPECT_EQ(ReadFile(Disk.PathOf("old.cube")), "old\n");
+}

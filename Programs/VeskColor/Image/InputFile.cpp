@@ -104,7 +104,10 @@ bool IsNamed(const std::string& Name, const char* Short, const char* Long)
 
 const char* GetRoleName(const FColorChannels& Channels, const int* Slot)
 {
-	return Slot == &Channels.Red ? "red" : Slot == &Channels.Green ? "green" : Slot == &Channels.Blue ? "blue" : "alpha";
+	return Slot == &Channels.Red     ? "red"
+	       : Slot == &Channels.Green ? "green"
+	       : Slot == &Channels.Blue  ? "blue"
+	                                 : "alpha";
 }
 
 FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Header)

@@ -227,7 +227,7 @@ FAtomicFileTarget::FAtomicFileTarget(const std::string& InPath) : Path(InPath)
 	for (int Attempt = 0; Attempt < 100 && File < 0; ++Attempt)
 	{
 		TemporaryName = MakeTemporaryName(Leaf);
-		File = ::openat(Directory, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		File = ::openat(Directory, TemporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 		if (File < 0 && errno != EEXIST)
 		{
 			const int Error = errno;

@@ -59,6 +59,10 @@ public:
 	/// The temporary file, in the target's folder.
 	std::string GetTemporaryPath() const;
 
+	/// The temporary file, open for reading and writing (a writer that takes
+	/// a descriptor writes here instead of opening the path); Commit closes it.
+	int GetDescriptor() const { return File; }
+
 	/// Flushes the temporary file to the disk and renames it onto the target.
 	void Commit();
 
@@ -73,7 +77,7 @@ private:
 	std::string Leaf;
 	std::string TemporaryName;
 	int Directory = -1;
-	int File = -1;  ///< the temporary file, open for writing
+	int File = -1;  ///< the temporary file, open for reading and writing
 	bool bExists = false;
 	dev_t ExistingDevice = 0;
 	ino_t ExistingInode = 0;
