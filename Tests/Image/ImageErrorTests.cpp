@@ -287,6 +287,22 @@ TEST(ImageCommand, CommandLinesThatCannotRun)
 
 }  // namespace
 
+// A count that is no count is named in a short line: no range whose end is
+// the largest double, 309 digits long.
+TEST(ImageCommand, AThreadCountThatIsNoCountSaysSo)
+{
+	FScratchFolder Folder;
+	WriteGood(Folder.PathOf("a.exr"));
+	for (const std::string Count : {"0", "-1", "00", "1.5", "x"})
+	{
+		const auto Result = RunTool(
+		    {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("b.exr"), "--threads", Count});
+		EXPECT_EQ(Result.ExitCode, 2) << Count;
+		EXPECT_EQ(Result.Err, "vesk-color: --threads: '" + Count + "' is not a count (a whole number of 1 or more)\n");
+	}
+	EXPECT_EQ(Folder.List(), std::vector<std::string>{"a.exr"});
+}
+
 namespace
 {
 
