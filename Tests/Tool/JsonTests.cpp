@@ -22,7 +22,7 @@ namespace
 // Each byte 0x00-0x7F inside a string, with a neighbour on both sides (an
 // escape that eats or leaves a byte shows), alone, and all of them in one
 // string; the parser must give back the same bytes, and the text must hold
-// no raw byte below 0x20 (JSON forbids them unescaped).
+// no raw byte below 0x20 (JSON forbids them unescaped) and no raw DEL.
 TEST(ToolJson, EveryAsciiByteInAStringReadsBackAsItself)
 {
 	std::string All;
@@ -37,7 +37,10 @@ TEST(ToolJson, EveryAsciiByteInAStringReadsBackAsItself)
 			const std::string& Text = Json.GetText();
 			for (const char Written : Text)
 			{
-				EXPECT_GE(static_cast<unsigned char>(Written), 0x20u) << "byte " << Code << " written raw";
+				// DEL is valid JSON as it is, but escaped like the other
+				// control characters, so that no control byte reaches a terminal.
+				EXPECT_TRUE(static_cast<unsigned char>(Written) >= 0x20u && Written != '\x7F')
+				    << "byte " << Code << " written raw";
 			}
 			nlohmann::json Document;
 			ASSERT_NO_THROW(Document = nlohmann::json::parse(Text)) << "byte " << Code << ": " << Text;
