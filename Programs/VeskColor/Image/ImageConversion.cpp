@@ -147,7 +147,8 @@ void ConvertImage(const std::string& InPath, const std::string& OutPath, const F
 	FStripPipeline Strips(PlanStrips(In.Header, Converter.GetInPixelBytes(), Settings.StripRows), Converter);
 	// TIFF stays on its own file: libtiff, given a proxy, links the EXIF
 	// directory of a JPEG's metadata in place of the image's (a file no
-	// reader opens), and it checks its own writes.
+	// reader opens). Its header is written at open, so a full disk fails
+	// there; a failure of its last directory write is its own to report.
 	const bool bThroughProxy = std::string_view(Writer->format_name()) != "tiff";
 	if ((bThroughProxy && !Writer->set_ioproxy(&Output)) || !Writer->open(File.GetTemporaryPath(), Out.Header))
 	{
