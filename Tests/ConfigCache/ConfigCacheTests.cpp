@@ -490,6 +490,61 @@ TEST(IniLookup, FailedLookupsLeaveTheValueAndCountAsReads)
 	EXPECT_EQ(Cache.GetReadCount(), std::size(Failing) + 1);
 }
 
+// A name that is a prefix of another in the same file: each is found by its
+// own name only, whichever comes first in the file and whatever byte the
+// longer name goes on with (below, among and above ASCII's letters, UTF-8).
+// A lookup that compares only the shorter length, or stops at the stored
+// name's end, gives the other key's value, or none.
+TEST(IniLookup, ANameThatIsAPrefixOfAnotherFindsOnlyItsOwnKey)
+{
+	struct FTail
+	{
+		const char* Stored;      // the bytes after "K" (and after "S")
+		const char16_t* Looked;  // the same in UTF-16
+	};
+	const FTail Tails[] = {{"X", u"X"}, {"!", u"!"}, {"\x7f", u"\x7f"}, {"\xC3\xA9", u"\u00E9"}};
+	for (const FTail& Tail : Tails)
+	{
+		const std::string Short = "K=(X=1,Y=2)\n", Long = "K" + std::string(Tail.Stored) + "=(X=3,Y=4)\n";
+		const std::string ShortOther = "K=(X=5,Y=6)\n", LongOther = "K" + std::string(Tail.Stored) + "=(X=7,Y=8)\n";
+		const std::string LongSection = "[S" + std::string(Tail.Stored) + "]\n";
+		const std::string Files[] = {
+		    "[S]\n" + Short + Long + LongSection + ShortOther + LongOther,
+		    LongSection + LongOther + ShortOther + "[S]\n" + Long + Short,
+		};
+		const std::u16string LongKey = u"K" + std::u16string(Tail.Looked);
+		const std::u16string LongSectionName = u"S" + std::u16string(Tail.Looked);
+		const std::u16string LongerKey = LongKey + u"X";
+		struct FQuery
+		{
+			const char16_t* Section;
+			const char16_t* Key;
+			double X;  // 0: not found
+		};
+		const FQuery Queries[] = {
+		    {u"S", u"K", 1},
+		    {u"S", LongKey.c_str(), 3},
+		    {LongSectionName.c_str(), u"K", 5},
+		    {LongSectionName.c_str(), LongKey.c_str(), 7},
+		    {u"S", u"", 0},
+		    {u"", u"K", 0},
+		    {u"S", LongerKey.c_str(), 0},
+		};
+		for (const std::string& File : Files)
+		{
+			FConfigCacheIni Cache;
+			Cache.LoadFromText("Engine", File);
+			for (const FQuery& Query : Queries)
+			{
+				TVector2<double> Value{-7.0, -8.0};
+				const bool bFound = Cache.GetVector2D(Query.Section, Query.Key, Value, "Engine");
+				EXPECT_EQ(bFound, Query.X != 0) << File;
+				EXPECT_EQ(Value.X, bFound ? Query.X : -7.0) << File;
+			}
+		}
+	}
+}
+
 // ---------------------------------------------------------------------------
 // The host's configuration system.
 

@@ -102,6 +102,36 @@ const FErrorCase ErrorCases[] = {
      {},
      "in.exr",
      "3 channels (X, Y, Z): no R, G and B channels"},
+    // Two channels of one role: which one the file's writer meant is not
+    // for the tool to guess, whatever the order or the case. (OpenEXR
+    // stores channels sorted by name: the message names them in that order.)
+    {"RedTwice",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.PathOf("in.exr"), {"R", "G", "B", "red"}, OIIO::TypeHalf);
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "channels 'R' and 'red' both name the red channel"},
+    {"GreenTwiceByCase",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.PathOf("in.exr"), {"g", "R", "G", "B"}, OIIO::TypeHalf);
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "channels 'G' and 'g' both name the green channel"},
+    {"AlphaTwice",
+     [](const FScratchFolder& Folder) {
+	     WriteChannels(Folder.PathOf("in.exr"), {"R", "G", "B", "A", "alpha"}, OIIO::TypeHalf);
+     },
+     "in.exr",
+     "out.exr",
+     {},
+     "in.exr",
+     "channels 'A' and 'alpha' both name the alpha channel"},
     {"UnsupportedPixelType",
      [](const FScratchFolder& Folder) {
 	     WriteChannels(Folder.PathOf("in.tif"), {"R", "G", "B"}, OIIO::TypeUInt32);
@@ -253,6 +283,71 @@ TEST(ImageCommand, CommandLinesThatCannotRun)
 		EXPECT_NE(Result.Err.find(Case.Reason), std::string::npos) << Case.Name << ": " << Result.Err;
 	}
 	EXPECT_EQ(Folder.List(), (std::vector<std::string>{"a.exr", "b.exr"}));
+}
+
+}  // namespace
+
+// A count that is no count is named in a short line: no range whose end is
+// the largest double, 309 digits long.
+TEST(ImageCommand, AThreadCountThatIsNoCountSaysSo)
+{
+	FScratchFolder Folder;
+	WriteGood(Folder.PathOf("a.exr"));
+	for (const std::string Count : {"0", "-1", "00", "1.5", "x"})
+	{
+		const auto Result = RunTool(
+		    {"image", Folder.PathOf("a.exr"), "--to", "SRGB", "--out", Folder.PathOf("b.exr"), "--threads", Count});
+		EXPECT_EQ(Result.ExitCode, 2) << Count;
+		EXPECT_EQ(Result.Err, "vesk-color: --threads: '" + Count + "' is not a count (a whole number of 1 or more)\n");
+	}
+	EXPECT_EQ(Folder.List(), std::vector<std::string>{"a.exr"});
+}
+
+namespace
+{
+
+// A disk that is full when the output is written. The PNG is small enough
+// to sit in the writer's buffer, so nothing fails before its final flush,
+// inside its close, whose failure the PNG writer does not report (without a
+// check of its writes the tool closed "successfully", with an empty file in
+// place of the old one). OpenEXR and TIFF write a header at open and fail
+// there. Each run fails with one line naming the file, no temporary file is
+// left, the file the output would replace is as it was, and a new name is
+// never made.
+TEST(ImageCommand, AFullDiskFailsTheFileAndLeavesTheOldOne)
+{
+	struct FCase
+	{
+		const char* Extension;
+		OIIO::TypeDesc Type;
+		const char* Reason;
+	};
+	const FCase Cases[] = {{"png", OIIO::TypeUInt8, "cannot write: No space left on device"},
+	                       {"exr", OIIO::TypeHalf, "cannot write: "},
+	                       {"tif", OIIO::TypeUInt8, "cannot write: "}};
+	FScratchFolder Inputs;
+	for (const FCase& Case : Cases)
+	{
+		const std::string In = Inputs.PathOf(std::string("in.") + Case.Extension);
+		WriteChannels(In, {"R", "G", "B"}, Case.Type);
+		const std::string Out = std::string("out.") + Case.Extension;
+		const VeskToolTest::FFullFileSystem Disk(Out, "old\n");
+		if (!Disk.GetSkipReason().empty())
+		{
+			GTEST_SKIP() << Disk.GetSkipReason();
+		}
+		const std::vector<std::string> Before = Disk.List();
+		for (const std::string& Name : {Out, std::string("new.") + Case.Extension})
+		{
+			const auto Result = RunTool({"image", In, "--out", Disk.PathOf(Name), "--from", "SRGB", "--to", "Rec2020"});
+			EXPECT_EQ(Result.ExitCode, 1) << Name;
+			const std::vector<std::string> Lines = SplitLines(Result.Err);
+			ASSERT_EQ(Lines.size(), 1u) << Result.Err;
+			EXPECT_EQ(Lines[0].rfind("vesk-color: " + Disk.PathOf(Name) + ": " + Case.Reason, 0), 0u) << Lines[0];
+			EXPECT_EQ(Disk.List(), Before) << Name << ": a file was left behind";
+		}
+		EXPECT_EQ(ReadFile(Disk.PathOf(Out)), "old\n");
+	}
 }
 
 }  // namespace

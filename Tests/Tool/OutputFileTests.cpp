@@ -5,6 +5,7 @@
 // stop a write and the tool's own checks must.
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,4 +181,94 @@ TEST(ToolOutput, AReadOnlyFileIsRefusedUnlessTheSystemLetsTheUserWriteIt)
 	EXPECT_EQ(ReadFile(ReadOnly), "old\n");
 	EXPECT_EQ(StatOf(ReadOnly).st_mode & 07777, 0444u);
 	EXPECT_EQ(Scratch.List(), std::vector<std::string>{"read-only.cube"});
+}
+
+// A full disk: the write of the temporary file fails, the run says so in one
+// line, and neither the file it would replace nor the folder changes.
+TEST(ToolOutput, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+	const FFullFileSystem Disk("old.cube", "old\n");
+	if (!Disk.GetSkipReason().empty())
+	{
+		GTEST_SKIP() << Disk.GetSkipReason();
+	}
+	const std::vector<std::string> Before = Disk.List();
+	for (const std::string Name : {"old.cube", "new.cube"})
+	{
+		ExpectRefused(RunTool(LutTo(Disk.PathOf(Name))), Disk.PathOf(Name), "No space left on device");
+		EXPECT_EQ(Disk.List(), Before) << Name;
+	}
+	EXPECT_EQ(ReadFile(Disk.PathOf("old.cube")), "old\n");
+}
+
+namespace
+{
+
+// Runs the tool as the ordinary user 65534 (setpriv), from a copy that user
+// can reach (see the read-only test above); an empty result when setpriv is
+// missing.
+std::optional<FRunResult> RunAsUser(const std::vector<std::string>& ToolArguments)
+{
+	if (std::string(VESK_SETPRIV).empty())
+	{
+		return std::nullopt;
+	}
+	const FScratchFolder Install;
+	::chmod(Install.GetPath().c_str(), 0755);
+	const std::filesystem::path Tool(VESK_COLOR_TOOL);
+	std::filesystem::create_directory(Install.PathOf("bin"));
+	std::filesystem::copy(Tool, Install.PathOf("bin") + "/" + Tool.filename().string());
+	std::filesystem::copy(Tool.parent_path().parent_path() / "lib", Install.PathOf("lib"),
+	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+	std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+	                                      Install.PathOf("bin") + "/" + Tool.filename().string()};
+	Arguments.insert(Arguments.end(), ToolArguments.begin(), ToolArguments.end());
+	return VeskToolTest::Run(VESK_SETPRIV, Arguments);
+}
+
+}  // namespace
+
+// A replaced file never keeps set-user-id or set-group-id: the data written
+// is not the program those bits were set on, and a root run replacing
+// another user's file would otherwise hand out a program running as that
+// user. The sticky bit, which grants nothing on a regular file, stays with
+// the permission bits. Checked as root (who may set every bit) and as the
+// file's owner, who may set them all on a file of their own group too.
+TEST(ToolOutput, AReplacedFileLosesSetIdBitsAndKeepsTheStickyBit)
+{
+	FScratchFolder Scratch;
+	::chmod(Scratch.GetPath().c_str(), 0777);
+	const mode_t Modes[] = {04755, 02755, 06755, 01644, 07777, 06600, 05711};
+	for (const bool bAsUser : {false, true})
+	{
+		if (bAsUser && ::geteuid() != 0)
+		{
+			GTEST_SKIP() << "not root: the run as another user is left out";
+		}
+		for (const mode_t Mode : Modes)
+		{
+			const std::string Path = Scratch.Write("program.cube", "old\n");
+			ASSERT_EQ(::chmod(Path.c_str(), Mode), 0);
+			if (bAsUser)
+			{
+				ASSERT_EQ(::chown(Path.c_str(), 65534, 65534), 0);
+				ASSERT_EQ(::chmod(Path.c_str(), Mode), 0);  // chown cleared the set-id bits
+			}
+			ASSERT_EQ(StatOf(Path).st_mode & 07777, Mode);
+			const std::optional<FRunResult> Result = bAsUser ? RunAsUser(LutTo(Path)) : RunTool(LutTo(Path));
+			if (!Result)
+			{
+				GTEST_SKIP() << "setpriv not found (Debian package util-linux): the run as a user is left out";
+			}
+			EXPECT_EQ(Result->ExitCode, 0) << std::oct << Mode << ": " << Result->Err;
+			EXPECT_TRUE(IsLut(ReadFile(Path))) << std::oct << Mode;
+			EXPECT_EQ(StatOf(Path).st_mode & 07777, Mode & 01777)
+			    << std::oct << Mode << (bAsUser ? " as the owner" : " as root");
+			if (bAsUser)
+			{
+				EXPECT_EQ(StatOf(Path).st_uid, 65534u);
+			}
+			EXPECT_EQ(Scratch.List(), std::vector<std::string>{"program.cube"});
+		}
+	}
 }

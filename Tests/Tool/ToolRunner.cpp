@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,37 @@ double ToDouble(const std::string& Word)
 	const double Value = std::strtod(Word.c_str(), &End);
 	EXPECT_TRUE(!Word.empty() && *End == '\0') << "not a number: '" << Word << "'";
 	return Value;
+}
+
+FFullFileSystem::FFullFileSystem(const std::string& Name, const std::string& Contents)
+{
+	if (::mount("tmpfs", Folder.GetPath().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
+	{
+		SkipReason = std::string("cannot mount a tmpfs (needs root): ") + std::strerror(errno);
+		return;
+	}
+	bMounted = true;
+	WriteFile(Folder.PathOf(Name), Contents);
+	// Large writes, then single bytes for the tail of the last page.
+	const int Fill = ::open(Folder.PathOf("fill").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	EXPECT_GE(Fill, 0) << std::strerror(errno);
+	const std::vector<char> Zeros(65536, 0);
+	for (std::size_t Size : {Zeros.size(), std::size_t(4096), std::size_t(1)})
+	{
+		while (::write(Fill, Zeros.data(), Size) > 0)
+		{
+		}
+	}
+	EXPECT_EQ(errno, ENOSPC);
+	::close(Fill);
+}
+
+FFullFileSystem::~FFullFileSystem()
+{
+	if (bMounted && ::umount2(Folder.GetPath().c_str(), MNT_DETACH) != 0)
+	{
+		ADD_FAILURE() << "umount " << Folder.GetPath() << ": " << std::strerror(errno);
+	}
 }
 
 }  // namespace VeskToolTest

@@ -48,6 +48,29 @@ FRunResult RunTool(const std::vector<std::string>& Arguments, const std::string&
 
 using VeskTest::FScratchFolder;
 
+/// A small tmpfs mounted on a scratch folder, with the file Name holding
+/// Contents written first and then every byte it has left taken by a file "fill": any further
+/// write in it fails with ENOSPC. Mounting needs root (CAP_SYS_ADMIN);
+/// GetSkipReason() says why it could not be made. Unmounted when destroyed.
+class FFullFileSystem
+{
+public:
+	FFullFileSystem(const std::string& Name, const std::string& Contents);
+	~FFullFileSystem();
+	FFullFileSystem(const FFullFileSystem&) = delete;
+	FFullFileSystem& operator=(const FFullFileSystem&) = delete;
+
+	const std::string& GetSkipReason() const { return SkipReason; }
+	std::string PathOf(const std::string& Name) const { return Folder.PathOf(Name); }
+	/// The names in the folder, sorted (as FScratchFolder::List).
+	std::vector<std::string> List() const { return Folder.List(); }
+
+private:
+	FScratchFolder Folder;
+	bool bMounted = false;
+	std::string SkipReason;
+};
+
 std::string ReadFile(const std::string& Path);
 void WriteFile(const std::string& Path, const std::string& Contents);
 

@@ -191,3 +191,57 @@ TEST(ToolWorking, TheDocumentedExampleFileGivesACEScg)
 	EXPECT_EQ(Result.Err, "");
 	EXPECT_EQ(Result.Out, WorkingText(FColorSpace(EColorSpace::AcesAP1)));
 }
+
+// Chromaticities that read as numbers but make no space: the library takes
+// them and gives matrices that mean nothing (the identity for a singular
+// one, NaN and infinities from a white y of 0 or an overflow). The tool
+// refuses them from either source with one line naming the file and the
+// keys, and prints no result; every standard gamut, as a configuration, is
+// still taken.
+TEST(ToolWorking, ChromaticitiesThatMakeNoSpaceAreRefused)
+{
+	const std::string Keys = "RedChromaticityCoordinate, GreenChromaticityCoordinate, BlueChromaticityCoordinate "
+	                         "and WhiteChromaticityCoordinate of [/Script/Engine.RendererSettings] make no color "
+	                         "space (primaries on one line, a white y of 0, or numbers too large)";
+	struct FCase
+	{
+		const char* Name;
+		FPoint Red, Green, Blue, White;
+	};
+	const FCase Cases[] = {
+	    // On one line, exactly as stored: the inverse falls back to the identity.
+	    {"collinear", {0.1, 0.1}, {0.2, 0.2}, {0.3, 0.3}, {0.3127, 0.329}},
+	    {"two primaries the same", {0.64, 0.33}, {0.64, 0.33}, {0.15, 0.06}, {0.3127, 0.329}},
+	    {"all primaries the white", {0.3127, 0.329}, {0.3127, 0.329}, {0.3127, 0.329}, {0.3127, 0.329}},
+	    {"white y of 0", {0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, 0.0}},
+	    {"white y of -0", {0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}, {0.3127, -0.0}},
+	    // Finite, but the matrices overflow.
+	    {"overflow", {1e300, 0.33}, {0.3, 1e300}, {0.15, 0.06}, {0.3127, 0.329}},
+	};
+	FScratchFolder Scratch;
+	const std::string Ini = Scratch.PathOf("Engine.ini");
+	for (const FCase& Case : Cases)
+	{
+		WriteFile(Ini, RendererSettings(Case.Red, Case.Green, Case.Blue, Case.White));
+		const FRunResult FromOption = RunTool({"working", "--config", Ini});
+		EXPECT_EQ(FromOption.ExitCode, 1) << Case.Name;
+		EXPECT_EQ(FromOption.Out, "") << Case.Name;
+		EXPECT_EQ(FromOption.Err, "vesk-color: configuration file '" + Ini + "': " + Keys + "\n") << Case.Name;
+		// Through the environment, for a command that converts.
+		const FRunResult FromEnvironment =
+		    RunTool({"convert", "--to", "SRGB", "0.5", "0.5", "0.5"}, {}, {"VESK_ENGINE_INI=" + Ini});
+		EXPECT_EQ(FromEnvironment.ExitCode, 1) << Case.Name;
+		EXPECT_EQ(FromEnvironment.Out, "") << Case.Name;
+		EXPECT_EQ(FromEnvironment.Err,
+		          "vesk-color: configuration file '" + Ini + "' (named by VESK_ENGINE_INI): " + Keys + "\n")
+		    << Case.Name;
+	}
+	for (int Gamut = 1; Gamut < static_cast<int>(EColorSpace::Max); ++Gamut)
+	{
+		const FColorSpaceChromaticities Corners = FColorSpace::MakeChromaticities(static_cast<EColorSpace>(Gamut));
+		WriteFile(Ini, RendererSettings(Corners[0], Corners[1], Corners[2], Corners[3]));
+		const FRunResult Result = RunTool({"working", "--config", Ini});
+		EXPECT_EQ(Result.ExitCode, 0) << "gamut " << Gamut << ": " << Result.Err;
+		EXPECT_EQ(Result.Err, "") << "gamut " << Gamut;
+	}
+}

@@ -111,6 +111,13 @@ const FConfigCase ConfigCases[] = {
     // Degenerate values are taken as they are, without a report.
     {"WhiteWithZeroY", Red + Green + Blue + "WhiteChromaticityCoordinate=(X=0.3127,Y=0)\n", true,
      Chromaticities(0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.0), false},
+    // Primaries on one line: the library keeps them too (its matrices are
+    // finite but singular; callers that read chromaticities check them).
+    {"CollinearPrimaries",
+     "RedChromaticityCoordinate=(X=0.1,Y=0.1)\nGreenChromaticityCoordinate=(X=0.2,Y=0.2)\n"
+     "BlueChromaticityCoordinate=(X=0.3,Y=0.3)\n" +
+         White,
+     true, Chromaticities(0.1, 0.1, 0.2, 0.2, 0.3, 0.3, 0.3127, 0.3290), false},
 };
 
 class WorkingFromConfig : public testing::TestWithParam<FConfigCase>

@@ -15,6 +15,7 @@
 #include "Pipeline/ColorPipeline.h"
 #include "Pipeline/Names.h"
 #include "Pipeline/WorkingSpace.h"
+#include "Support/QuotedField.h"
 #include "Support/ToolError.h"
 #include "System/ProgressBar.h"
 #include "System/WorkerPool.h"
@@ -148,10 +149,20 @@ void AddImageCommand(CLI::App& Program)
 	Command->add_option("--format", Options->Format,
 	                    "pixel type of the output color channels: float, half, uint8, uint16 (default: the "
 	                    "input's, or the nearest the output format holds)");
-	Command->add_option("--threads", Options->Threads, "threads to use (default: all cores)")
-	    ->check(CLI::PositiveNumber);
+	// A count of 1 or more. (CLI::PositiveNumber would print the largest
+	// double, 309 digits, as the end of its range.)
+	const CLI::Validator Count(
+	    [](std::string& Text)
+	    {
+		    const bool bDigits = !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+		    return bDigits && Text.find_first_not_of('0') != std::string::npos
+		               ? std::string()
+		               : QuoteField(Text) + " is not a count (a whole number of 1 or more)";
+	    },
+	    "COUNT");
+	Command->add_option("--threads", Options->Threads, "threads to use (default: all cores)")->check(Count);
 	// Small strips make the strip boundaries of small test images.
-	Command->add_option("--strip-rows", Options->StripRows, "rows per strip")->check(CLI::PositiveNumber)->group("");
+	Command->add_option("--strip-rows", Options->StripRows, "rows per strip")->check(Count)->group("");
 	Command->add_flag("--quiet", Options->bQuiet, "no progress bar (it is drawn only on a terminal)");
 	Command->callback([Options] { ConvertImages(*Options); });
 }

@@ -75,7 +75,10 @@ void AddMatrixCommand(CLI::App& Program)
 	CLI::App* Command = Program.add_subcommand(
 	    "matrix", "Print the 4x4 matrix of the transform between two color spaces (row-vector convention: "
 	              "(R', G', B', A') = (R, G, B, A) x M), or with --space the RgbToXYZ and XYZToRgb matrices of one "
-	              "space");
+	              "space. The entries are the library's doubles, the very numbers the conversions use, printed to "
+	              "read back to the same bits: each matrix is a product of matrices rounded at every step, so an "
+	              "entry one expects to be 0 or 1 (an identity, the alpha corner) may be off by a unit or so in the "
+	              "last place, such as 4.9e-17 or 1.0000000000000002");
 	auto Options = std::make_shared<FMatrixOptions>();
 	Options->Transform.AddTo(*Command);
 	Command->add_option("--space", Options->Space, "print RgbToXYZ and XYZToRgb of this color space instead");

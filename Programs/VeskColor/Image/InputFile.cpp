@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "Image/ImageFileError.h"
+#include "Support/QuotedField.h"
 
 namespace Vesk::ColorTool
 {
@@ -101,6 +102,14 @@ bool IsNamed(const std::string& Name, const char* Short, const char* Long)
 	return OIIO::Strutil::iequals(Name, Short) || OIIO::Strutil::iequals(Name, Long);
 }
 
+const char* GetRoleName(const FColorChannels& Channels, const int* Slot)
+{
+	return Slot == &Channels.Red     ? "red"
+	       : Slot == &Channels.Green ? "green"
+	       : Slot == &Channels.Blue  ? "blue"
+	                                 : "alpha";
+}
+
 FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Header)
 {
 	FColorChannels Channels;
@@ -112,10 +121,18 @@ FColorChannels FindColorChannels(const std::string& Path, const ImageSpec& Heade
 		            : IsNamed(Name, "B", "blue")  ? &Channels.Blue
 		            : IsNamed(Name, "A", "alpha") ? &Channels.Alpha
 		                                          : nullptr;
-		if (Slot != nullptr && *Slot < 0)
+		if (Slot == nullptr)
 		{
-			*Slot = Channel;
+			continue;
 		}
+		// Two channels of one role ("R" and "red", "R" and "r"): no rule
+		// picks one without guessing what the file's writer meant.
+		if (*Slot >= 0)
+		{
+			FailImageFile(Path, "channels " + QuoteField(Header.channel_name(*Slot)) + " and " + QuoteField(Name) +
+			                        " both name the " + GetRoleName(Channels, Slot) + " channel");
+		}
+		*Slot = Channel;
 	}
 	if (Channels.Alpha < 0 && Header.alpha_channel >= 0 && Header.alpha_channel != Channels.Red &&
 	    Header.alpha_channel != Channels.Green && Header.alpha_channel != Channels.Blue)

@@ -1,5 +1,6 @@
 #include "Pipeline/WorkingSpace.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,57 @@ void WarnAboutConfiguration()
 	     "; the working color space is sRGB");
 }
 
+// Whether RgbToXYZ and XYZToRgb are finite and each other's inverse: the
+// product differs from the identity by at most 1e-6 in every entry (a
+// usable space's is off by rounding, some 1e-15).
+bool MakesASpace(const Color::FColorSpace& Space)
+{
+	const Math::TMatrix<double>& A = Space.GetRgbToXYZ();
+	const Math::TMatrix<double>& B = Space.GetXYZToRgb();
+	for (int Row = 0; Row < 4; ++Row)
+	{
+		for (int Col = 0; Col < 4; ++Col)
+		{
+			if (!std::isfinite(A.M[Row][Col]) || !std::isfinite(B.M[Row][Col]))
+			{
+				return false;
+			}
+			double Sum = 0.0;
+			for (int K = 0; K < 4; ++K)
+			{
+				Sum += A.M[Row][K] * B.M[K][Col];
+			}
+			// Written so that a NaN (inf x 0) fails too.
+			if (!(std::fabs(Sum - (Row == Col ? 1.0 : 0.0)) <= 1e-6))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+// The library takes any four chromaticities: NaN and infinities go through
+// its arithmetic, primaries on one line give a singular matrix whose inverse
+// falls back to the identity, a white y of 0 divides by zero. The reader
+// admits only finite numbers, but finite ones can still make no space, and
+// every conversion would be meaningless, so the tool refuses the file.
+// (sRGB, used when the keys are not all read, always makes a space: only
+// chromaticities read from the file can fail here.)
+void RefuseDegenerateWorkingSpace(const Color::FColorSpace& Working, const std::string& ConfigPath)
+{
+	if (MakesASpace(Working))
+	{
+		return;
+	}
+	const std::string Source = ConfigPath.empty() ? " (named by VESK_ENGINE_INI)" : "";
+	throw FToolError("configuration file " + QuoteField(GEngineIni) + Source +
+	                     ": RedChromaticityCoordinate, GreenChromaticityCoordinate, BlueChromaticityCoordinate and "
+	                     "WhiteChromaticityCoordinate of [/Script/Engine.RendererSettings] make no color space "
+	                     "(primaries on one line, a white y of 0, or numbers too large)",
+	                 ExitFailure);
+}
+
 }  // namespace
 
 const Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath)
@@ -124,6 +176,7 @@ const Color::FColorSpace& GetWorkingSpace(const std::string& ConfigPath)
 	}();
 	(void)bConfigured;
 	const Color::FColorSpace& Working = Color::FColorSpace::GetWorking();
+	RefuseDegenerateWorkingSpace(Working, ConfigPath);
 	static const bool bWarned = (WarnAboutConfiguration(), true);
 	(void)bWarned;
 	return Working;

@@ -227,7 +227,7 @@ FAtomicFileTarget::FAtomicFileTarget(const std::string& InPath) : Path(InPath)
 	for (int Attempt = 0; Attempt < 100 && File < 0; ++Attempt)
 	{
 		TemporaryName = MakeTemporaryName(Leaf);
-		File = ::openat(Directory, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		File = ::openat(Directory, TemporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 		if (File < 0 && errno != EEXIST)
 		{
 			const int Error = errno;
@@ -243,15 +243,20 @@ FAtomicFileTarget::FAtomicFileTarget(const std::string& InPath) : Path(InPath)
 	// From here the destructor removes the temporary file.
 	if (bExists)
 	{
-		// The owner and group first: changing them clears set-id bits, which
-		// the mode then puts back. Only root may give a file away; others
-		// keep what they may.
+		// The owner and group first, then the mode: changing the owner clears
+		// the set-id bits, and the mode must be the last word. Only root may
+		// give a file away; others keep what they may.
 		if (::fchown(File, Existing.st_uid, Existing.st_gid) != 0)
 		{
 			(void)::fchown(File, static_cast<uid_t>(-1), Existing.st_gid);
 		}
 	}
-	const mode_t Mode = bExists ? (Existing.st_mode & 07777) : (0666 & ~GetUmask());
+	// Set-user-id and set-group-id are never carried over: the new contents
+	// were not what whoever set them vouched for, and a root run replacing a
+	// file of another user would otherwise make a program that runs as that
+	// user out of data. The sticky bit, which grants nothing on a regular
+	// file, stays with the other permission bits.
+	const mode_t Mode = bExists ? (Existing.st_mode & (S_ISVTX | 0777)) : (0666 & ~GetUmask());
 	if (::fchmod(File, Mode) != 0)
 	{
 		const int Error = errno;

@@ -19,8 +19,11 @@ namespace Vesk::ColorTool
 /// - a new name in an existing folder: the file is made with the usual
 ///   permissions (0666 less the umask); if a file of that name appears while
 ///   this one is written, it is left alone and the write fails;
-/// - an existing regular file: replaced, keeping its permission bits (and
-///   its owner and group where the process may set them). A file the process
+/// - an existing regular file: replaced, keeping its permission bits and
+///   its sticky bit (and its owner and group where the process may set
+///   them), but never its set-user-id or set-group-id bit: the new file has
+///   neither, so replacing a program's file never makes a set-id program of
+///   the written data. A file the process
 ///   may not write to (0444 for a user) is refused, "Permission denied", as
 ///   cp refuses it; root may write to it as cp lets root, and it stays 0444;
 /// - a symbolic link (or a chain of them) to either of those: the link stays
@@ -56,6 +59,10 @@ public:
 	/// The temporary file, in the target's folder.
 	std::string GetTemporaryPath() const;
 
+	/// The temporary file, open for reading and writing (a writer that takes
+	/// a descriptor writes here instead of opening the path); Commit closes it.
+	int GetDescriptor() const { return File; }
+
 	/// Flushes the temporary file to the disk and renames it onto the target.
 	void Commit();
 
@@ -70,7 +77,7 @@ private:
 	std::string Leaf;
 	std::string TemporaryName;
 	int Directory = -1;
-	int File = -1;  ///< the temporary file, open for writing
+	int File = -1;  ///< the temporary file, open for reading and writing
 	bool bExists = false;
 	dev_t ExistingDevice = 0;
 	ino_t ExistingInode = 0;

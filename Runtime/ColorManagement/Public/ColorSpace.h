@@ -45,10 +45,18 @@ class FColorSpace
 {
 public:
 	/// Builds a space from red, green and blue primaries and the white point,
-	/// each (x, y). Not validated: degenerate input (white y = 0, collinear
-	/// primaries, NaN) goes through IEEE arithmetic and gives meaningless
-	/// matrices, without any report. IsSRGB() is true when all eight
-	/// coordinates lie within 1e-7 of the sRGB / BT.709 D65 set.
+	/// each (x, y). Not validated, and nothing is reported: chromaticities
+	/// that make no space give meaningless matrices by the rules of IEEE
+	/// arithmetic and of the inversion. A NaN or an infinity spreads NaN (or
+	/// infinities) through both matrices; a white y of 0 divides by zero,
+	/// giving infinities and NaN; primaries on one line make the primaries'
+	/// matrix singular, whose inverse falls back to the identity, so the
+	/// matrices stay finite but RgbToXYZ is singular and XYZToRgb is the
+	/// identity; nearly collinear primaries give huge entries. A caller that
+	/// takes chromaticities from outside checks them (the tool refuses a
+	/// configuration whose two matrices are not finite and each other's
+	/// inverse). IsSRGB() is true when all eight coordinates lie within 1e-7
+	/// of the sRGB / BT.709 D65 set.
 	VESK_COLORMANAGEMENT_API FColorSpace(const Math::TVector2<double>& InRed, const Math::TVector2<double>& InGreen,
 	                                     const Math::TVector2<double>& InBlue, const Math::TVector2<double>& InWhite);
 
