@@ -132,6 +132,34 @@ TEST(ToolOutput, DashIsStandardOutput)
 	EXPECT_TRUE(IsLut(Result.Out)) << Result.Out;
 }
 
+namespace
+{
+
+// Runs the tool as the ordinary user 65534 (setpriv). The build tree may sit
+// in a folder only root can enter (a clone in a mktemp folder): the user runs
+// a copy of the tool and its libraries, which find each other the same way
+// there (bin/ beside lib/). An empty result when setpriv is missing.
+std::optional<FRunResult> RunAsUser(const std::vector<std::string>& ToolArguments)
+{
+	if (std::string(VESK_SETPRIV).empty())
+	{
+		return std::nullopt;
+	}
+	const FScratchFolder Install;
+	::chmod(Install.GetPath().c_str(), 0755);
+	const std::filesystem::path Tool(VESK_COLOR_TOOL);
+	std::filesystem::create_directory(Install.PathOf("bin"));
+	std::filesystem::copy(Tool, Install.PathOf("bin") + "/" + Tool.filename().string());
+	std::filesystem::copy(Tool.parent_path().parent_path() / "lib", Install.PathOf("lib"),
+	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+	std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+	                                      Install.PathOf("bin") + "/" + Tool.filename().string()};
+	Arguments.insert(Arguments.end(), ToolArguments.begin(), ToolArguments.end());
+	return VeskToolTest::Run(VESK_SETPRIV, Arguments);
+}
+
+}  // namespace
+
 // A read-only file is treated as cp treats it: a user is refused with the
 // system's "Permission denied"; root, whom the system lets write it, writes
 // it and it stays read-only.
@@ -156,23 +184,9 @@ TEST(ToolOutput, AReadOnlyFileIsRefusedUnlessTheSystemLetsTheUserWriteIt)
 		{
 			GTEST_SKIP() << "setpriv not found (Debian package util-linux): the run as a user is left out";
 		}
-		// The build tree may sit in a folder only root can enter (a clone in a
-		// mktemp folder): the user runs a copy of the tool and its libraries,
-		// which find each other the same way there (bin/ beside lib/).
-		FScratchFolder Install;
-		::chmod(Install.GetPath().c_str(), 0755);
-		const std::filesystem::path Tool(VESK_COLOR_TOOL);
-		std::filesystem::create_directory(Install.PathOf("bin"));
-		std::filesystem::copy(Tool, Install.PathOf("bin") + "/" + Tool.filename().string());
-		std::filesystem::copy(Tool.parent_path().parent_path() / "lib", Install.PathOf("lib"),
-		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-		std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
-		                                      Install.PathOf("bin") + "/" + Tool.filename().string()};
-		for (const std::string& Argument : LutTo(ReadOnly))
-		{
-			Arguments.push_back(Argument);
-		}
-		ExpectRefused(VeskToolTest::Run(VESK_SETPRIV, Arguments), ReadOnly, "Permission denied");
+		const std::optional<FRunResult> Result = RunAsUser(LutTo(ReadOnly));
+		ASSERT_TRUE(Result.has_value());
+		ExpectRefused(*Result, ReadOnly, "Permission denied");
 	}
 	else
 	{
@@ -200,33 +214,6 @@ TEST(ToolOutput, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
 	}
 	EXPECT_EQ(ReadFile(Disk.PathOf("old.cube")), "old\n");
 }
-
-namespace
-{
-
-// Runs the tool as the ordinary user 65534 (setpriv), from a copy that user
-// can reach (see the read-only test above); an empty result when setpriv is
-// missing.
-std::optional<FRunResult> RunAsUser(const std::vector<std::string>& ToolArguments)
-{
-	if (std::string(VESK_SETPRIV).empty())
-	{
-		return std::nullopt;
-	}
-	const FScratchFolder Install;
-	::chmod(Install.GetPath().c_str(), 0755);
-	const std::filesystem::path Tool(VESK_COLOR_TOOL);
-	std::filesystem::create_directory(Install.PathOf("bin"));
-	std::filesystem::copy(Tool, Install.PathOf("bin") + "/" + Tool.filename().string());
-	std::filesystem::copy(Tool.parent_path().parent_path() / "lib", Install.PathOf("lib"),
-	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-	std::vector<std::string> Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
-	                                      Install.PathOf("bin") + "/" + Tool.filename().string()};
-	Arguments.insert(Arguments.end(), ToolArguments.begin(), ToolArguments.end());
-	return VeskToolTest::Run(VESK_SETPRIV, Arguments);
-}
-
-}  // namespace
 
 // A replaced file never keeps set-user-id or set-group-id: the data written
 // is not the program those bits were set on, and a root run replacing
