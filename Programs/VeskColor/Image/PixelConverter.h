@@ -32,7 +32,7 @@ bool IsFloatType(OIIO::TypeDesc Type);
 /// 8- and 16-bit unsigned codes: decoded through a lookup table.
 bool IsCodeType(OIIO::TypeDesc Type);
 
-/// Converts runs of pixels between the native layouts of two specs that
+/// Converts runs of pixels between the native layouts of two image headers that
 /// have the same channels (the output's may have other types). Holds only
 /// constant state after construction: any number of threads run Convert on
 /// different pixels at once, and the result of a pixel does not depend on
